@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace tavrin {
+
+// What the command line asks for. The program folder is the executable's folder unless --home
+// names another; --new-shop DIR [--demo] makes a new program folder and ends.
+struct CommandLine {
+    QString home;
+    QString newShop;
+    bool demo = false;
+    QString error; // not empty when the command line could not be read
+};
+
+CommandLine parseCommandLine(const QStringList& arguments);
+QString usageText();
+
+} // namespace tavrin

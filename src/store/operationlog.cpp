@@ -1,0 +1,90 @@
+#include "operationlog.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QUuid>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace tavrin {
+
+OperationLog::OperationLog(QString path)
+    : m_path(std::move(path)), m_connection(u"log-"_s + QUuid::createUuid().toString(QUuid::WithoutBraces)) {}
+
+OperationLog::~OperationLog() {
+    if (m_db.isValid()) {
+        m_db.close();
+        m_db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(m_connection);
+    }
+}
+
+bool OperationLog::ensureOpen() {
+    if (m_db.isValid() && m_db.isOpen())
+        return true;
+    if (!m_db.isValid()) {
+        m_db = QSqlDatabase::addDatabase(u"QSQLITE"_s, m_connection);
+        m_db.setDatabaseName(m_path);
+    }
+    auto prepare = [this] {
+        if (!m_db.open())
+            return false;
+        QSqlQuery q(m_db);
+        return q.exec(u"PRAGMA synchronous=FULL"_s) &&
+               q.exec(u"CREATE TABLE IF NOT EXISTS log (f1 TEXT, f2 TEXT, f3 TEXT, f4 TEXT, f5 TEXT, f6 TEXT)"_s) &&
+               q.exec(u"SELECT count(*) FROM log"_s);
+    };
+    if (prepare())
+        return true;
+    qWarning("operation log: %s is damaged, starting a new one", qPrintable(m_path));
+    reopenFresh();
+    return prepare();
+}
+
+void OperationLog::reopenFresh() {
+    m_db.close();
+    const QString aside =
+        m_path + u".damaged-"_s + QDateTime::currentDateTime().toString(u"yyyyMMddHHmmss"_s);
+    if (!QFile::rename(m_path, aside))
+        QFile::remove(m_path);
+    QFile::remove(m_path + u"-journal"_s);
+}
+
+QList<LogEntry> OperationLog::load() {
+    QList<LogEntry> entries;
+    if (!ensureOpen())
+        return entries;
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
+    if (!q.exec(u"SELECT f1,f2,f3,f4,f5,f6 FROM log ORDER BY rowid"_s))
+        return entries;
+    while (q.next())
+        entries.append({q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
+                        q.value(4).toString(), q.value(5).toString()});
+    return entries;
+}
+
+bool OperationLog::append(const LogEntry& e) {
+    if (!ensureOpen())
+        return false;
+    QSqlQuery q(m_db);
+    q.prepare(u"INSERT INTO log (f1,f2,f3,f4,f5,f6) VALUES (?,?,?,?,?,?)"_s);
+    for (const QString& v : {e.time, e.event, e.article, e.price, e.quantity, e.amount})
+        q.addBindValue(v);
+    if (!q.exec()) {
+        qWarning("operation log: append failed: %s", qPrintable(q.lastError().text()));
+        return false;
+    }
+    return true;
+}
+
+bool OperationLog::clear() {
+    if (!ensureOpen())
+        return false;
+    QSqlQuery q(m_db);
+    return q.exec(u"DELETE FROM log"_s);
+}
+
+} // namespace tavrin

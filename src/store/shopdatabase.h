@@ -1,0 +1,163 @@
+#pragma once
+
+#include "datetimetext.h"
+#include "rows.h"
+
+#include <QList>
+#include <QSqlDatabase>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace tavrin {
+
+// What a new shop database starts with.
+struct NewShop {
+    QString shopName;        // info row 2
+    QString firstOnDuty;     // info row 1 用户名
+    QDateTime start;         // info row 1 时间
+    QString ownerPassword;   // stored hashed in the boss row
+};
+
+// The shop database bat.mdb: one SQLite connection, open for the whole run. Every statement the
+// program sends is one named operation below, with bound parameters; no statement is ever joined
+// from values. Writes return true when the statement ran (also when it changed no row).
+//
+// Durability: the file runs in WAL mode with synchronous=FULL, so a committed booking is on disk
+// before the call returns and survives a crash or a power loss; an interrupted booking is rolled
+// back on the next open.
+class ShopDatabase {
+public:
+    enum class OpenError { None, Missing, NotAShop };
+
+    // Opens an existing shop database; never creates the file.
+    static std::unique_ptr<ShopDatabase> open(const QString& path, OpenError* error = nullptr);
+    // Creates a new shop database with the eight empty tables and the three info rows. Fails when
+    // the file exists already.
+    static bool create(const QString& path, const NewShop& shop, QString* error = nullptr);
+
+    ~ShopDatabase();
+    ShopDatabase(const ShopDatabase&) = delete;
+    ShopDatabase& operator=(const ShopDatabase&) = delete;
+
+    const QString& path() const { return m_path; }
+
+    // All or nothing: the statements run inside a scope are kept only when commit() succeeds.
+    // Leaving the scope without commit rolls them back, and so does commit() after any statement
+    // of the scope failed. Scopes may nest; only the outermost one touches the file.
+    class Transaction {
+    public:
+        explicit Transaction(ShopDatabase& db);
+        ~Transaction();
+        Transaction(const Transaction&) = delete;
+        Transaction& operator=(const Transaction&) = delete;
+        bool commit();
+
+    private:
+        ShopDatabase& m_db;
+        bool m_open = false;
+    };
+    Transaction transaction() { return Transaction(*this); }
+
+    // Tests make chosen operations fail through this hook (it gets the operation's name and
+    // returns true to fail it). Empty in the program.
+    using FaultHook = std::function<bool(QStringView operation)>;
+    void setFaultHook(FaultHook hook) { m_faultHook = std::move(hook); }
+
+    // --- 销售主表 (articles) ---
+    QList<Article> articles();
+    std::optional<Article> article(qint64 id);
+    QList<Article> articlesOfType(const QString& type);
+    std::optional<Article> articleByTypeAndName(const QString& type, const QString& name);
+    // Returns the new article's ID, or 0 when the insert failed.
+    qint64 insertArticle(const ArticleDetails& details);
+    bool updateArticleDetails(qint64 id, const QString& price, qint64 warning, const QString& spec,
+                              const QString& remark);
+    bool setBarAndSold(qint64 id, qint64 bar, qint64 sold);
+    bool setWarehousePurchase(qint64 id, qint64 purchased, qint64 warehouse, const QString& purchasePrice);
+    bool setBarPurchase(qint64 id, qint64 added, qint64 bar, const QString& purchasePrice);
+    bool setTransfer(qint64 id, qint64 warehouse, qint64 added, qint64 bar);
+    bool resetShiftCounters();
+    bool deleteArticle(qint64 id);
+    bool deleteAllArticles();
+
+    // --- 销售明细表 (sales) ---
+    bool insertSale(const SaleLine& line);
+    // Sales in the period, optionally of one type, or of one type and name.
+    QList<SaleLine> sales(const Period& period, const QString& type = {}, const QString& name = {});
+    double salesTotal(const Period& period);
+    double salesQuantity(const Period& period, const QString& type = {}, const QString& name = {});
+    bool deleteAllSales();
+
+    // --- 入货详细表 (purchases) ---
+    bool insertPurchase(const PurchaseLine& line);
+    QList<PurchaseLine> purchases(const Period& period, const QString& type = {}, const QString& name = {});
+    double purchasesTotal(const Period& period);
+    double purchasesQuantity(const Period& period);
+    bool deleteAllPurchases();
+
+    // --- 加货详细表 (transfers to the bar) ---
+    bool insertTransfer(const TransferLine& line);
+    QList<TransferLine> transfers(const Period& period);
+    bool deleteAllTransfers();
+
+    // --- 交班状态表 / 交班情况表 (handovers) ---
+    bool insertHandoverRecord(const HandoverRecord& record);
+    std::optional<HandoverRecord> handoverRecord(const QString& id);
+    QList<HandoverRecord> handoverRecords(const Period& period, const QString& user = {});
+    bool deleteAllHandoverRecords();
+    bool insertSnapshot(const HandoverSnapshot& row);
+    QList<HandoverSnapshot> snapshots(const QString& handoverId);
+    bool deleteAllSnapshots();
+
+    // --- 员工表 (staff) ---
+    QList<StaffMember> staff();
+    std::optional<StaffMember> staffMember(const QString& name);
+    // A new account gets every item denied. The password is stored hashed.
+    bool insertStaff(const QString& name, const QString& password, const QString& phone, const QString& idCard,
+                     const QString& startDate);
+    bool setStaffPassword(const QString& name, const QString& password);
+    bool setStaffFlags(const QString& name, const QString& flags);
+    bool deleteStaff(qint64 id);
+    bool deleteAllStaff();
+    // Whether the member exists and the typed password is his. No account, or an account
+    // without a password, never matches.
+    bool verifyStaffPassword(const QString& name, const QString& typed);
+
+    // --- 信息表 (info rows) ---
+    std::optional<CurrentShiftRow> currentShift();
+    QString shopName();
+    bool setNotes(const QString& notes);
+    bool setCurrentShift(const QString& startText, const QString& handoverId, const QString& onDuty);
+    bool setOwnerPassword(const QString& password);
+    bool verifyOwnerPassword(const QString& typed);
+
+    // --- copies ---
+    // Writes a consistent copy of the open database to target (replacing a file of that name).
+    // Not allowed while a transaction is open.
+    bool copyTo(const QString& target, QString* error = nullptr);
+
+    // Closes the connection; every later operation fails. Used before the file is replaced.
+    void close();
+
+private:
+    ShopDatabase(QString path, QString connection);
+    bool configure();
+    bool isShopDatabase();
+    bool faulted(QStringView operation);
+    bool exec(QStringView operation, const QString& sql, const QVariantList& values = {});
+    template <typename Row, typename Reader>
+    QList<Row> select(QStringView operation, const QString& sql, const QVariantList& values, Reader read);
+    double sum(QStringView operation, const QString& sql, const QVariantList& values);
+
+    QString m_path;
+    QString m_connection;
+    QSqlDatabase m_db;
+    int m_depth = 0;
+    bool m_failedInTransaction = false;
+    FaultHook m_faultHook;
+};
+
+} // namespace tavrin

@@ -1,0 +1,112 @@
+#include "maintenance/shopcreation.h"
+#include "store/clock.h"
+#include "store/settings.h"
+#include "store/shopdatabase.h"
+#include "store/shopfolder.h"
+#include "store/words.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSet>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace tavrin {
+namespace {
+
+// A stand-in for the folder shipped beside the executable.
+struct Shipped {
+    Shipped() {
+        QDir(dir.path()).mkpath(u"skine"_s);
+        write(u"skine/sinfo.ini"_s, "[user]\r\ninitpwd=168\r\n");
+        write(u"skine/logo.jpg"_s, "logo");
+        write(u"pri.grd"_s, "{}");
+    }
+    void write(const QString& name, const QByteArray& bytes) {
+        QFile f(dir.filePath(name));
+        f.open(QIODevice::WriteOnly);
+        f.write(bytes);
+    }
+    QTemporaryDir dir;
+};
+
+TEST(ShopCreation, MakesTheSuppliedFolder) {
+    Shipped shipped;
+    QTemporaryDir target;
+    const ShopFolder folder(target.filePath(u"shop"_s));
+    FixedClock clock(QDateTime(QDate(2024, 3, 7), QTime(9, 5, 3)));
+    QStringList report;
+    QString error;
+    ASSERT_TRUE(createShop(folder.root(), shipped.dir.path(), false, &report, &error)) << error.toStdString();
+    for (const QString& f : {folder.database(), folder.settings(), folder.logo(), folder.file(u"pri.grd")})
+        EXPECT_TRUE(QFile::exists(f)) << f.toStdString();
+    EXPECT_TRUE(QDir(folder.autoBackupFolder()).exists());
+    EXPECT_TRUE(QDir(folder.exitBackupFolder()).exists());
+    EXPECT_FALSE(QFile::exists(folder.operationLog()));
+    // Still a fresh installation: the first start writes its values.
+    EXPECT_TRUE(Settings(folder.settings()).isFreshInstallation());
+
+    auto db = ShopDatabase::open(folder.database());
+    ASSERT_TRUE(db);
+    EXPECT_TRUE(db->articles().isEmpty());
+    EXPECT_TRUE(db->staff().isEmpty());
+    EXPECT_EQ(db->currentShift()->start, u"2024年3月7日9时5分3秒"_s);
+    EXPECT_EQ(db->currentShift()->handoverId, QString());
+    EXPECT_FALSE(db->shopName().isEmpty());
+    EXPECT_TRUE(db->verifyOwnerPassword(u"168"_s));
+    EXPECT_TRUE(report.join(u'\n').contains(u"168"_s));
+}
+
+TEST(ShopCreation, RefusesToOverwriteAShop) {
+    Shipped shipped;
+    QTemporaryDir target;
+    ASSERT_TRUE(createShop(target.path(), shipped.dir.path(), false, nullptr, nullptr));
+    QString error;
+    EXPECT_FALSE(createShop(target.path(), shipped.dir.path(), true, nullptr, &error));
+    EXPECT_FALSE(error.isEmpty());
+    auto db = ShopDatabase::open(ShopFolder(target.path()).database());
+    EXPECT_TRUE(db->articles().isEmpty());
+}
+
+TEST(ShopCreation, NeedsTheInitialOwnerPasswordSetting) {
+    Shipped shipped;
+    shipped.write(u"skine/sinfo.ini"_s, "[user]\r\n");
+    QTemporaryDir target;
+    QString error;
+    EXPECT_FALSE(createShop(target.path(), shipped.dir.path(), false, nullptr, &error));
+    EXPECT_FALSE(QFile::exists(ShopFolder(target.path()).database()));
+}
+
+TEST(ShopCreation, DemoShopIsAWorkingCafe) {
+    Shipped shipped;
+    QTemporaryDir target;
+    QStringList report;
+    ASSERT_TRUE(createShop(target.path(), shipped.dir.path(), true, &report, nullptr));
+    auto db = ShopDatabase::open(ShopFolder(target.path()).database());
+    ASSERT_TRUE(db);
+    const auto articles = db->articles();
+    EXPECT_GE(articles.size(), 35);
+    QSet<QString> types;
+    for (const Article& a : articles)
+        types.insert(a.type);
+    EXPECT_GE(types.size(), 5);
+    EXPECT_EQ(db->staff().size(), 2);
+    // The person on duty can log in with the password the command printed, and the current
+    // shift points at the last handover record.
+    const auto shift = db->currentShift();
+    ASSERT_TRUE(shift);
+    const QString reportText = report.join(u'\n');
+    EXPECT_TRUE(reportText.contains(shift->onDuty));
+    const QString password = shift->onDuty == u"小王"_s ? u"1111"_s : u"2222"_s;
+    EXPECT_TRUE(db->verifyStaffPassword(shift->onDuty, password));
+    const auto last = db->handoverRecord(shift->handoverId);
+    ASSERT_TRUE(last);
+    EXPECT_EQ(db->snapshots(shift->handoverId).size(), articles.size());
+    EXPECT_FALSE(db->sales({last->time.addDays(-8), last->time}).isEmpty());
+}
+
+} // namespace
+} // namespace tavrin

@@ -1,0 +1,63 @@
+#include "store/operationlog.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace tavrin {
+namespace {
+
+LogEntry sale(const QString& article, const QString& quantity) {
+    return {u"2024年3月7日9时5分3秒"_s, u"销售"_s, article, u"2.50"_s, quantity, u"7.50"_s};
+}
+
+TEST(OperationLog, KeepsEntriesInOrderAcrossRuns) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"timer.edb"_s);
+    {
+        OperationLog log(path);
+        EXPECT_TRUE(log.load().isEmpty());
+        EXPECT_TRUE(log.append(sale(u"可乐"_s, u"3"_s)));
+        EXPECT_TRUE(log.append({u"2024年3月7日10时"_s, u"吧台进货"_s, u"雪碧"_s, QString(), u"24"_s, QString()}));
+    }
+    OperationLog again(path);
+    const auto entries = again.load();
+    ASSERT_EQ(entries.size(), 2);
+    EXPECT_EQ(entries[0].article, u"可乐"_s);
+    EXPECT_EQ(entries[0].amount, u"7.50"_s);
+    EXPECT_EQ(entries[1].event, u"吧台进货"_s);
+    EXPECT_EQ(entries[1].price, QString());
+    EXPECT_TRUE(again.clear());
+    EXPECT_TRUE(again.load().isEmpty());
+    EXPECT_TRUE(again.append(sale(u"红牛"_s, u"1"_s)));
+    EXPECT_EQ(again.load().size(), 1);
+}
+
+TEST(OperationLog, ADamagedFileGivesAnEmptyLogThatWorks) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"timer.edb"_s);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(4096, 'x'));
+    file.close();
+    OperationLog log(path);
+    EXPECT_TRUE(log.load().isEmpty());
+    EXPECT_TRUE(log.append(sale(u"可乐"_s, u"1"_s)));
+    EXPECT_EQ(log.load().size(), 1);
+    // The damaged file is kept aside, not thrown away.
+    EXPECT_EQ(QDir(dir.path()).entryList({u"timer.edb.damaged-*"_s}).size(), 1);
+}
+
+TEST(OperationLog, AnUnwritableFolderNeverStopsTheProgram) {
+    OperationLog log(u"/nonexistent-folder/timer.edb"_s);
+    EXPECT_TRUE(log.load().isEmpty());
+    EXPECT_FALSE(log.append(sale(u"可乐"_s, u"1"_s)));
+    EXPECT_FALSE(log.clear());
+}
+
+} // namespace
+} // namespace tavrin
