@@ -15,13 +15,15 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace tavrin {
 
-void installChineseTranslation() {
+void installChineseTranslation()
+{
     auto* translator = new QTranslator(qApp);
     if (translator->load(u"qtbase_zh_CN"_s, QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QCoreApplication::installTranslator(translator);
 }
 
-int runApplication(const QString& home) {
+int runApplication(const QString& home)
+{
     installChineseTranslation();
     const ShopFolder folder(home);
     auto db = ShopDatabase::open(folder.database());

@@ -4,7 +4,8 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace tavrin {
 
-CommandLine parseCommandLine(const QStringList& arguments) {
+CommandLine parseCommandLine(const QStringList& arguments)
+{
     CommandLine c;
     for (qsizetype i = 1; i < arguments.size(); ++i) {
         const QString& a = arguments[i];
@@ -31,7 +32,8 @@ CommandLine parseCommandLine(const QStringList& arguments) {
     return c;
 }
 
-QString usageText() {
+QString usageText()
+{
     return u"usage: tavrin [--home DIR]\n"
            u"       tavrin --new-shop DIR [--demo]\n"_s;
 }

@@ -22,7 +22,8 @@ namespace tavrin {
 
 namespace {
 
-bool copyShippedFiles(const QString& from, const ShopFolder& to, QString* error) {
+bool copyShippedFiles(const QString& from, const ShopFolder& to, QString* error)
+{
     const QDir source(from);
     QDir().mkpath(to.skinFolder());
     QDirIterator skins(source.filePath(u"skine"_s), QDir::Files);
@@ -116,10 +117,11 @@ const DemoStaff kDemoStaff[] = {
 };
 
 // The most recent handover moment before now: shifts change at 8:00 and 20:00.
-QDateTime lastShiftChange(const QDateTime& now) {
+QDateTime lastShiftChange(const QDateTime& now)
+{
     const QDate today = now.date();
-    for (const QDateTime& t : {QDateTime(today, QTime(20, 0)), QDateTime(today, QTime(8, 0)),
-                               QDateTime(today.addDays(-1), QTime(20, 0))})
+    for (const QDateTime& t :
+         {QDateTime(today, QTime(20, 0)), QDateTime(today, QTime(8, 0)), QDateTime(today.addDays(-1), QTime(20, 0))})
         if (t < now)
             return t;
     return QDateTime(today.addDays(-1), QTime(8, 0));
@@ -127,7 +129,8 @@ QDateTime lastShiftChange(const QDateTime& now) {
 
 } // namespace
 
-bool fillDemoShop(ShopDatabase& db, QStringList* report) {
+bool fillDemoShop(ShopDatabase& db, QStringList* report)
+{
     std::mt19937 random(20261213);
     auto between = [&random](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
 
@@ -135,9 +138,9 @@ bool fillDemoShop(ShopDatabase& db, QStringList* report) {
     QList<Article> articles;
     int order = 1;
     for (const DemoArticle& a : kDemoArticles) {
-        const qint64 id = db.insertArticle({QString::fromUtf16(a.type), QString::fromUtf16(a.name),
-                                            fixedText(a.price, 2), a.warning, QString::fromUtf16(a.spec),
-                                            QString::number(order++)});
+        const qint64 id =
+            db.insertArticle({QString::fromUtf16(a.type), QString::fromUtf16(a.name), fixedText(a.price, 2), a.warning,
+                              QString::fromUtf16(a.spec), QString::number(order++)});
         if (id == 0 || !db.setTransfer(id, a.warehouse, 0, a.bar))
             return false;
         articles.append(*db.article(id));
@@ -163,8 +166,14 @@ bool fillDemoShop(ShopDatabase& db, QStringList* report) {
     for (int i = 0; i < static_cast<int>(std::size(kDemoArticles)); ++i) {
         const DemoArticle& a = kDemoArticles[i];
         const qint64 pieces = a.warehouse + a.bar;
-        if (!db.insertPurchase({shiftStart.addSecs(-3600 + i * 20), {}, articles[i].type, articles[i].name,
-                                numberText(a.cost), pieces, numberText(a.cost * static_cast<double>(pieces)), buyer,
+        if (!db.insertPurchase({shiftStart.addSecs(-3600 + i * 20),
+                                {},
+                                articles[i].type,
+                                articles[i].name,
+                                numberText(a.cost),
+                                pieces,
+                                numberText(a.cost * static_cast<double>(pieces)),
+                                buyer,
                                 u"仓库"_s}))
             return false;
     }
@@ -181,8 +190,14 @@ bool fillDemoShop(ShopDatabase& db, QStringList* report) {
             const qint64 quantity = between(1, 3);
             const double price = kDemoArticles[i].price;
             const QDateTime at = shiftStart.addSecs(between(60, 12 * 3600 - 60));
-            if (!db.insertSale({at, {}, articles[i].type, articles[i].name, quantity, fixedText(price, 2),
-                                numberText(price * static_cast<double>(quantity)), user}))
+            if (!db.insertSale({at,
+                                {},
+                                articles[i].type,
+                                articles[i].name,
+                                quantity,
+                                fixedText(price, 2),
+                                numberText(price * static_cast<double>(quantity)),
+                                user}))
                 return false;
             sold[i] += quantity;
             takings += price * static_cast<double>(quantity);
@@ -190,8 +205,14 @@ bool fillDemoShop(ShopDatabase& db, QStringList* report) {
         const QString id = handoverId(shiftEnd);
         const double fees = between(300, 900);
         const double cards = between(0, 6) * 10.0;
-        if (!db.insertHandoverRecord({id, shiftEnd, {}, dateTimeText(shiftStart) + u" 至 "_s + dateTimeText(shiftEnd),
-                                      user, numberText(fees), numberText(cards), fixedText(takings, 2),
+        if (!db.insertHandoverRecord({id,
+                                      shiftEnd,
+                                      {},
+                                      dateTimeText(shiftStart) + u" 至 "_s + dateTimeText(shiftEnd),
+                                      user,
+                                      numberText(fees),
+                                      numberText(cards),
+                                      fixedText(takings, 2),
                                       QString()}))
             return false;
         for (int i = 0; i < articles.size(); ++i) {
@@ -214,8 +235,8 @@ bool fillDemoShop(ShopDatabase& db, QStringList* report) {
     return tx.commit();
 }
 
-bool createShop(const QString& folderPath, const QString& shippedFolder, bool demo, QStringList* report,
-                QString* error) {
+bool createShop(const QString& folderPath, const QString& shippedFolder, bool demo, QStringList* report, QString* error)
+{
     QString ignored;
     if (!error)
         error = &ignored;

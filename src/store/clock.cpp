@@ -3,13 +3,15 @@
 namespace tavrin {
 
 namespace {
-Clock::Source& source() {
+Clock::Source& source()
+{
     static Clock::Source s;
     return s;
 }
 } // namespace
 
-QDateTime Clock::now() {
+QDateTime Clock::now()
+{
     if (source())
         return source()();
     QDateTime t = QDateTime::currentDateTime();
@@ -17,16 +19,29 @@ QDateTime Clock::now() {
     return t;
 }
 
-void Clock::setSource(Source s) { source() = std::move(s); }
+void Clock::setSource(Source s)
+{
+    source() = std::move(s);
+}
 
-FixedClock::FixedClock(const QDateTime& at) : m_at(at) {
+FixedClock::FixedClock(const QDateTime& at) : m_at(at)
+{
     Clock::setSource([this] { return m_at; });
 }
 
-FixedClock::~FixedClock() { Clock::setSource({}); }
+FixedClock::~FixedClock()
+{
+    Clock::setSource({});
+}
 
-void FixedClock::set(const QDateTime& at) { m_at = at; }
+void FixedClock::set(const QDateTime& at)
+{
+    m_at = at;
+}
 
-void FixedClock::advance(qint64 seconds) { m_at = m_at.addSecs(seconds); }
+void FixedClock::advance(qint64 seconds)
+{
+    m_at = m_at.addSecs(seconds);
+}
 
 } // namespace tavrin

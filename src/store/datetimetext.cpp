@@ -8,7 +8,8 @@ namespace tavrin {
 
 namespace {
 
-QDateTime makeDateTime(int y, int mo, int d, int h, int mi, int s) {
+QDateTime makeDateTime(int y, int mo, int d, int h, int mi, int s)
+{
     const QDate date(y, mo, d);
     const QTime time(h, mi, s);
     if (!date.isValid() || !time.isValid())
@@ -16,7 +17,8 @@ QDateTime makeDateTime(int y, int mo, int d, int h, int mi, int s) {
     return QDateTime(date, time);
 }
 
-std::optional<QDateTime> fromMatch(const QRegularExpressionMatch& m) {
+std::optional<QDateTime> fromMatch(const QRegularExpressionMatch& m)
+{
     if (!m.hasMatch())
         return std::nullopt;
     auto part = [&m](int i) { return m.captured(i).isEmpty() ? 0 : m.captured(i).toInt(); };
@@ -28,14 +30,15 @@ std::optional<QDateTime> fromMatch(const QRegularExpressionMatch& m) {
 
 } // namespace
 
-QString dateTimeText(const QDateTime& at) {
+QString dateTimeText(const QDateTime& at)
+{
     const QDate d = at.date();
     const QTime t = at.time();
-    QString text = QString::number(d.year()) + u'年' + QString::number(d.month()) + u'月' +
-                   QString::number(d.day()) + u'日';
+    QString text =
+        QString::number(d.year()) + u'年' + QString::number(d.month()) + u'月' + QString::number(d.day()) + u'日';
     if (t.second() != 0)
-        text += QString::number(t.hour()) + u'时' + QString::number(t.minute()) + u'分' +
-                QString::number(t.second()) + u'秒';
+        text += QString::number(t.hour()) + u'时' + QString::number(t.minute()) + u'分' + QString::number(t.second()) +
+                u'秒';
     else if (t.minute() != 0)
         text += QString::number(t.hour()) + u'时' + QString::number(t.minute()) + u'分';
     else if (t.hour() != 0)
@@ -43,21 +46,27 @@ QString dateTimeText(const QDateTime& at) {
     return text;
 }
 
-std::optional<QDateTime> parseDateTimeText(QStringView text) {
+std::optional<QDateTime> parseDateTimeText(QStringView text)
+{
     static const QRegularExpression re(
         u"^\\s*(\\d{1,4})年(\\d{1,2})月(\\d{1,2})日(?:(\\d{1,2})时(?:(\\d{1,2})分(?:(\\d{1,2})秒)?)?)?\\s*$"_s);
     return fromMatch(re.match(text.toString()));
 }
 
-QString storeDateTimeText(const QDateTime& at) { return at.toString(u"yyyy-MM-dd HH:mm:ss"_s); }
+QString storeDateTimeText(const QDateTime& at)
+{
+    return at.toString(u"yyyy-MM-dd HH:mm:ss"_s);
+}
 
-std::optional<QDateTime> parseStoreDateTimeText(QStringView text) {
+std::optional<QDateTime> parseStoreDateTimeText(QStringView text)
+{
     static const QRegularExpression re(
         u"^\\s*(\\d{4})-(\\d{2})-(\\d{2})(?:[ T](\\d{2}):(\\d{2})(?::(\\d{2}))?)?\\s*$"_s);
     return fromMatch(re.match(text.toString()));
 }
 
-QString boundText(const QDateTime& at) {
+QString boundText(const QDateTime& at)
+{
     const QDate d = at.date();
     const QTime t = at.time();
     return u"#%1-%2-%3 %4:%5:%6#"_s.arg(d.year())
@@ -68,13 +77,15 @@ QString boundText(const QDateTime& at) {
         .arg(t.second());
 }
 
-std::optional<QDateTime> parseBoundText(QStringView text) {
+std::optional<QDateTime> parseBoundText(QStringView text)
+{
     static const QRegularExpression re(
         u"^\\s*#(\\d{1,4})-(\\d{1,2})-(\\d{1,2})(?: (\\d{1,2}):(\\d{1,2}):(\\d{1,2}))?#\\s*$"_s);
     return fromMatch(re.match(text.toString()));
 }
 
-std::optional<QDateTime> parseAnyDateTimeText(QStringView text) {
+std::optional<QDateTime> parseAnyDateTimeText(QStringView text)
+{
     if (auto at = parseDateTimeText(text))
         return at;
     if (auto at = parseStoreDateTimeText(text))
@@ -82,13 +93,18 @@ std::optional<QDateTime> parseAnyDateTimeText(QStringView text) {
     return parseBoundText(text);
 }
 
-Period dayPeriod(QDate day) { return daysPeriod(day, day); }
+Period dayPeriod(QDate day)
+{
+    return daysPeriod(day, day);
+}
 
-Period daysPeriod(QDate first, QDate last) {
+Period daysPeriod(QDate first, QDate last)
+{
     return {QDateTime(first, QTime(0, 0, 0)), QDateTime(last, QTime(23, 59, 59))};
 }
 
-QString handoverId(const QDateTime& at) {
+QString handoverId(const QDateTime& at)
+{
     const QDate d = at.date();
     const QTime t = at.time();
     return u"JB"_s + QString::number(d.year()) + QString::number(d.month()) + QString::number(d.day()) +

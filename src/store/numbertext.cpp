@@ -7,7 +7,8 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace tavrin {
 
-double readNumber(QStringView text) {
+double readNumber(QStringView text)
+{
     qsizetype i = 0;
     const qsizetype n = text.size();
     while (i < n && (text[i] == u' ' || text[i] == u'\t'))
@@ -36,7 +37,8 @@ double readNumber(QStringView text) {
 
 namespace {
 
-QString trimZeros(QString text) {
+QString trimZeros(QString text)
+{
     if (text.contains(u'.')) {
         while (text.endsWith(u'0'))
             text.chop(1);
@@ -50,7 +52,8 @@ QString trimZeros(QString text) {
 
 // value * 10^decimals rounded half away from zero. The product is first cut to 15 significant
 // digits so that 2.675 (stored as 2.67499999…) rounds like the decimal number it stands for.
-double roundedScaled(double value, int decimals) {
+double roundedScaled(double value, int decimals)
+{
     const double scaled = value * std::pow(10.0, decimals);
     const double cleaned = QString::number(scaled, 'g', 15).toDouble();
     return std::round(cleaned);
@@ -58,7 +61,8 @@ double roundedScaled(double value, int decimals) {
 
 } // namespace
 
-QString numberText(double value) {
+QString numberText(double value)
+{
     if (!std::isfinite(value))
         return u"0"_s;
     if (value == 0.0)
@@ -73,7 +77,8 @@ QString numberText(double value) {
     return trimZeros(QString::number(QString::number(value, 'g', 13).toDouble(), 'f', 0));
 }
 
-QString fixedText(double value, int decimals) {
+QString fixedText(double value, int decimals)
+{
     if (!std::isfinite(value))
         value = 0.0;
     const double units = roundedScaled(value, decimals);
@@ -83,7 +88,8 @@ QString fixedText(double value, int decimals) {
     return text;
 }
 
-QString thousandsText(double value, int decimals) {
+QString thousandsText(double value, int decimals)
+{
     QString text = fixedText(value, decimals);
     const bool negative = text.startsWith(u'-');
     if (negative)
@@ -96,7 +102,8 @@ QString thousandsText(double value, int decimals) {
     return negative ? u'-' + text : text;
 }
 
-qint64 wholeNumber(double value) {
+qint64 wholeNumber(double value)
+{
     if (!std::isfinite(value))
         return 0;
     constexpr double limit = 9.0e18;

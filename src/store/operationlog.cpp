@@ -11,9 +11,12 @@ using namespace Qt::Literals::StringLiterals;
 namespace tavrin {
 
 OperationLog::OperationLog(QString path)
-    : m_path(std::move(path)), m_connection(u"log-"_s + QUuid::createUuid().toString(QUuid::WithoutBraces)) {}
+    : m_path(std::move(path)), m_connection(u"log-"_s + QUuid::createUuid().toString(QUuid::WithoutBraces))
+{
+}
 
-OperationLog::~OperationLog() {
+OperationLog::~OperationLog()
+{
     if (m_db.isValid()) {
         m_db.close();
         m_db = QSqlDatabase();
@@ -21,7 +24,8 @@ OperationLog::~OperationLog() {
     }
 }
 
-bool OperationLog::ensureOpen() {
+bool OperationLog::ensureOpen()
+{
     if (m_db.isValid() && m_db.isOpen())
         return true;
     if (!m_db.isValid()) {
@@ -43,16 +47,17 @@ bool OperationLog::ensureOpen() {
     return prepare();
 }
 
-void OperationLog::reopenFresh() {
+void OperationLog::reopenFresh()
+{
     m_db.close();
-    const QString aside =
-        m_path + u".damaged-"_s + QDateTime::currentDateTime().toString(u"yyyyMMddHHmmss"_s);
+    const QString aside = m_path + u".damaged-"_s + QDateTime::currentDateTime().toString(u"yyyyMMddHHmmss"_s);
     if (!QFile::rename(m_path, aside))
         QFile::remove(m_path);
     QFile::remove(m_path + u"-journal"_s);
 }
 
-QList<LogEntry> OperationLog::load() {
+QList<LogEntry> OperationLog::load()
+{
     QList<LogEntry> entries;
     if (!ensureOpen())
         return entries;
@@ -66,7 +71,8 @@ QList<LogEntry> OperationLog::load() {
     return entries;
 }
 
-bool OperationLog::append(const LogEntry& e) {
+bool OperationLog::append(const LogEntry& e)
+{
     if (!ensureOpen())
         return false;
     QSqlQuery q(m_db);
@@ -80,7 +86,8 @@ bool OperationLog::append(const LogEntry& e) {
     return true;
 }
 
-bool OperationLog::clear() {
+bool OperationLog::clear()
+{
     if (!ensureOpen())
         return false;
     QSqlQuery q(m_db);

@@ -10,14 +10,16 @@ namespace {
 
 std::atomic<bool> g_fast{false};
 
-bool ready() {
+bool ready()
+{
     static const bool ok = sodium_init() >= 0;
     return ok;
 }
 
 } // namespace
 
-QString hash(const QString& password) {
+QString hash(const QString& password)
+{
     if (!ready())
         return {};
     const QByteArray bytes = password.toUtf8();
@@ -29,17 +31,21 @@ QString hash(const QString& password) {
     return QString::fromLatin1(out);
 }
 
-bool verify(const QString& stored, const QString& typed) {
+bool verify(const QString& stored, const QString& typed)
+{
     if (stored.isEmpty() || !ready())
         return false;
     const QByteArray h = stored.toLatin1();
     if (h.size() >= crypto_pwhash_STRBYTES)
         return false;
     const QByteArray bytes = typed.toUtf8();
-    return crypto_pwhash_str_verify(h.constData(), bytes.constData(),
-                                    static_cast<unsigned long long>(bytes.size())) == 0;
+    return crypto_pwhash_str_verify(h.constData(), bytes.constData(), static_cast<unsigned long long>(bytes.size())) ==
+           0;
 }
 
-void useFastHashingForTests() { g_fast = true; }
+void useFastHashingForTests()
+{
+    g_fast = true;
+}
 
 } // namespace tavrin::passwords

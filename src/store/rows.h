@@ -37,7 +37,7 @@ struct ArticleDetails {
 
 // One line of 销售明细表.
 struct SaleLine {
-    QDateTime time;  // 时间 (when writing)
+    QDateTime time;   // 时间 (when writing)
     QString timeText; // 时间 as stored (when reading)
     QString type;
     QString name;
@@ -67,7 +67,7 @@ struct TransferLine {
     QString type;
     QString name;
     qint64 quantity = 0;
-    QString price;            // 单价
+    QString price;             // 单价
     qint64 warehouseAfter = 0; // 库存量
     qint64 barAfter = 0;       // 吧台实存
     QString user;

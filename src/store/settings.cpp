@@ -20,7 +20,8 @@ struct IniLines {
     QString newline = u"\r\n"_s;
 };
 
-IniLines loadLines(const QString& path) {
+IniLines loadLines(const QString& path)
+{
     IniLines ini;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -38,14 +39,16 @@ IniLines loadLines(const QString& path) {
 }
 
 // The section name of a header line "[name]", or a null string for any other line.
-QString sectionOf(const QString& line) {
+QString sectionOf(const QString& line)
+{
     const QString t = line.trimmed();
     if (t.startsWith(u'[') && t.contains(u']'))
         return t.mid(1, t.indexOf(u']') - 1).trimmed();
     return {};
 }
 
-bool isKeyLine(const QString& line, QStringView key, QString* value) {
+bool isKeyLine(const QString& line, QStringView key, QString* value)
+{
     const qsizetype eq = line.indexOf(u'=');
     if (eq < 0)
         return false;
@@ -61,7 +64,8 @@ bool isKeyLine(const QString& line, QStringView key, QString* value) {
 }
 
 // Index range [begin, end) of the body of the first section named "user", or begin = -1.
-std::pair<qsizetype, qsizetype> findSection(const QStringList& lines) {
+std::pair<qsizetype, qsizetype> findSection(const QStringList& lines)
+{
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const QString name = sectionOf(lines[i]);
         if (!name.isNull() && name.compare(kSection, Qt::CaseInsensitive) == 0) {
@@ -78,7 +82,8 @@ std::pair<qsizetype, qsizetype> findSection(const QStringList& lines) {
 
 Settings::Settings(QString path) : m_path(std::move(path)) {}
 
-QString Settings::read(QStringView key) const {
+QString Settings::read(QStringView key) const
+{
     const IniLines ini = loadLines(m_path);
     const auto [begin, end] = findSection(ini.lines);
     for (qsizetype i = begin; begin >= 0 && i < end; ++i) {
@@ -89,9 +94,13 @@ QString Settings::read(QStringView key) const {
     return {};
 }
 
-bool Settings::isTrue(QStringView key) const { return isTrueWord(read(key)); }
+bool Settings::isTrue(QStringView key) const
+{
+    return isTrueWord(read(key));
+}
 
-void Settings::write(QStringView key, const QString& value) const {
+void Settings::write(QStringView key, const QString& value) const
+{
     IniLines ini = loadLines(m_path);
     const QString single = QString(value).replace(u'\r', u' ').replace(u'\n', u' ');
     const QString line = key.toString() + u'=' + single;
@@ -127,14 +136,19 @@ void Settings::write(QStringView key, const QString& value) const {
     file.commit();
 }
 
-bool Settings::isFreshInstallation() const { return read(keys::skin).isEmpty() && read(keys::mode).isEmpty(); }
+bool Settings::isFreshInstallation() const
+{
+    return read(keys::skin).isEmpty() && read(keys::mode).isEmpty();
+}
 
-void Settings::writeFreshInstallationValues() const {
+void Settings::writeFreshInstallationValues() const
+{
     const std::pair<const char16_t*, QString> values[] = {
-        {keys::skin, u"MSN.she"_s},   {keys::printReceipt, kFalse},      {keys::printGoodsReport, kFalse},
-        {keys::exitBackupDays, u"10"_s}, {keys::countInCustomOrder, kFalse}, {keys::showTotalStock, kTrue},
-        {keys::showWarehouse, kTrue}, {keys::showBar, kTrue},             {keys::sortColumn, u"1"_s},
-        {keys::mode, u"1"_s},
+        {keys::skin, u"MSN.she"_s},         {keys::printReceipt, kFalse},
+        {keys::printGoodsReport, kFalse},   {keys::exitBackupDays, u"10"_s},
+        {keys::countInCustomOrder, kFalse}, {keys::showTotalStock, kTrue},
+        {keys::showWarehouse, kTrue},       {keys::showBar, kTrue},
+        {keys::sortColumn, u"1"_s},         {keys::mode, u"1"_s},
     };
     for (const auto& [key, value] : values)
         write(QStringView(key), value);

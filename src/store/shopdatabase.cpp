@@ -52,7 +52,8 @@ const QStringList kTables = {u"销售主表"_s,   u"销售明细表"_s, u"入货
 const QString kOwner = u"BOSS"_s;
 
 // The store's text of a value: numbers as plain number text, everything else as stored.
-QString text(const QVariant& v) {
+QString text(const QVariant& v)
+{
     if (v.isNull())
         return {};
     if (v.typeId() == QMetaType::Double)
@@ -60,12 +61,19 @@ QString text(const QVariant& v) {
     return v.toString();
 }
 
-qint64 whole(const QVariant& v) { return v.typeId() == QMetaType::Double ? wholeNumber(v.toDouble()) : v.toLongLong(); }
+qint64 whole(const QVariant& v)
+{
+    return v.typeId() == QMetaType::Double ? wholeNumber(v.toDouble()) : v.toLongLong();
+}
 
-QVariantList bounds(const Period& p) { return {storeDateTimeText(p.from), storeDateTimeText(p.to)}; }
+QVariantList bounds(const Period& p)
+{
+    return {storeDateTimeText(p.from), storeDateTimeText(p.to)};
+}
 
 // "and 类型=? [and 商品名称=?]" for an optional type and name filter.
-QString typeFilter(const QString& type, const QString& name, QVariantList& values) {
+QString typeFilter(const QString& type, const QString& name, QVariantList& values)
+{
     QString sql;
     if (!type.isEmpty()) {
         sql += u" and 类型=?"_s;
@@ -78,9 +86,13 @@ QString typeFilter(const QString& type, const QString& name, QVariantList& value
     return sql;
 }
 
-QString newConnectionName() { return u"shop-"_s + QUuid::createUuid().toString(QUuid::WithoutBraces); }
+QString newConnectionName()
+{
+    return u"shop-"_s + QUuid::createUuid().toString(QUuid::WithoutBraces);
+}
 
-Article readArticle(const QSqlQuery& q) {
+Article readArticle(const QSqlQuery& q)
+{
     Article a;
     a.id = q.value(0).toLongLong();
     a.type = text(q.value(1));
@@ -100,7 +112,8 @@ Article readArticle(const QSqlQuery& q) {
 
 const QString kArticleColumns = u"ID,类型,商品名称,预设售价,警告,规格,备注,库存,吧台,销售数量,进货,加货,入货单价"_s;
 
-HandoverRecord readHandover(const QSqlQuery& q) {
+HandoverRecord readHandover(const QSqlQuery& q)
+{
     HandoverRecord r;
     r.id = text(q.value(0));
     r.timeText = text(q.value(1));
@@ -116,7 +129,8 @@ HandoverRecord readHandover(const QSqlQuery& q) {
 
 const QString kHandoverColumns = u"真实ID,时间,时段,用户名,网费,点卡,金额,备注"_s;
 
-StaffMember readStaff(const QSqlQuery& q) {
+StaffMember readStaff(const QSqlQuery& q)
+{
     StaffMember s;
     s.id = q.value(0).toLongLong();
     s.name = text(q.value(1));
@@ -135,14 +149,19 @@ const QString kStaffColumns = u"ID,用户名,密码,电话号码,身份证号码
 // ---------------------------------------------------------------- opening and creation
 
 ShopDatabase::ShopDatabase(QString path, QString connection)
-    : m_path(std::move(path)), m_connection(std::move(connection)) {
+    : m_path(std::move(path)), m_connection(std::move(connection))
+{
     m_db = QSqlDatabase::addDatabase(u"QSQLITE"_s, m_connection);
     m_db.setDatabaseName(m_path);
 }
 
-ShopDatabase::~ShopDatabase() { close(); }
+ShopDatabase::~ShopDatabase()
+{
+    close();
+}
 
-void ShopDatabase::close() {
+void ShopDatabase::close()
+{
     if (m_connection.isEmpty())
         return;
     m_db.close();
@@ -151,13 +170,15 @@ void ShopDatabase::close() {
     m_connection.clear();
 }
 
-bool ShopDatabase::configure() {
+bool ShopDatabase::configure()
+{
     QSqlQuery q(m_db);
     // WAL with FULL sync: every commit is flushed to the log before it returns.
     return q.exec(u"PRAGMA journal_mode=WAL"_s) && q.exec(u"PRAGMA synchronous=FULL"_s);
 }
 
-bool ShopDatabase::isShopDatabase() {
+bool ShopDatabase::isShopDatabase()
+{
     QSqlQuery q(m_db);
     q.setForwardOnly(true);
     if (!q.exec(u"SELECT name FROM sqlite_master WHERE type='table'"_s))
@@ -171,7 +192,8 @@ bool ShopDatabase::isShopDatabase() {
     return true;
 }
 
-std::unique_ptr<ShopDatabase> ShopDatabase::open(const QString& path, OpenError* error) {
+std::unique_ptr<ShopDatabase> ShopDatabase::open(const QString& path, OpenError* error)
+{
     auto fail = [error](OpenError e) {
         if (error)
             *error = e;
@@ -187,7 +209,8 @@ std::unique_ptr<ShopDatabase> ShopDatabase::open(const QString& path, OpenError*
     return db;
 }
 
-bool ShopDatabase::create(const QString& path, const NewShop& shop, QString* error) {
+bool ShopDatabase::create(const QString& path, const NewShop& shop, QString* error)
+{
     if (QFileInfo::exists(path)) {
         if (error)
             *error = u"file exists: "_s + path;
@@ -219,7 +242,8 @@ bool ShopDatabase::create(const QString& path, const NewShop& shop, QString* err
 
 // ---------------------------------------------------------------- statements
 
-bool ShopDatabase::faulted(QStringView operation) {
+bool ShopDatabase::faulted(QStringView operation)
+{
     if (m_faultHook && m_faultHook(operation)) {
         qWarning("store: %s failed (injected)", qPrintable(operation.toString()));
         return true;
@@ -227,7 +251,8 @@ bool ShopDatabase::faulted(QStringView operation) {
     return false;
 }
 
-bool ShopDatabase::exec(QStringView operation, const QString& sql, const QVariantList& values) {
+bool ShopDatabase::exec(QStringView operation, const QString& sql, const QVariantList& values)
+{
     bool ok = !faulted(operation) && m_db.isOpen();
     if (ok) {
         QSqlQuery q(m_db);
@@ -244,7 +269,8 @@ bool ShopDatabase::exec(QStringView operation, const QString& sql, const QVarian
 }
 
 template <typename Row, typename Reader>
-QList<Row> ShopDatabase::select(QStringView operation, const QString& sql, const QVariantList& values, Reader read) {
+QList<Row> ShopDatabase::select(QStringView operation, const QString& sql, const QVariantList& values, Reader read)
+{
     QList<Row> rows;
     if (faulted(operation) || !m_db.isOpen())
         return rows;
@@ -263,13 +289,14 @@ QList<Row> ShopDatabase::select(QStringView operation, const QString& sql, const
     return rows;
 }
 
-double ShopDatabase::sum(QStringView operation, const QString& sql, const QVariantList& values) {
-    const auto rows =
-        select<double>(operation, sql, values, [](const QSqlQuery& q) { return q.value(0).toDouble(); });
+double ShopDatabase::sum(QStringView operation, const QString& sql, const QVariantList& values)
+{
+    const auto rows = select<double>(operation, sql, values, [](const QSqlQuery& q) { return q.value(0).toDouble(); });
     return rows.isEmpty() ? 0.0 : rows.first();
 }
 
-ShopDatabase::Transaction::Transaction(ShopDatabase& db) : m_db(db) {
+ShopDatabase::Transaction::Transaction(ShopDatabase& db) : m_db(db)
+{
     if (m_db.m_depth++ == 0) {
         m_db.m_failedInTransaction = false;
         m_open = m_db.m_db.transaction();
@@ -282,7 +309,8 @@ ShopDatabase::Transaction::Transaction(ShopDatabase& db) : m_db(db) {
     }
 }
 
-ShopDatabase::Transaction::~Transaction() {
+ShopDatabase::Transaction::~Transaction()
+{
     if (!m_open)
         return;
     if (--m_db.m_depth == 0)
@@ -291,7 +319,8 @@ ShopDatabase::Transaction::~Transaction() {
         m_db.m_failedInTransaction = true;
 }
 
-bool ShopDatabase::Transaction::commit() {
+bool ShopDatabase::Transaction::commit()
+{
     if (!m_open)
         return false;
     m_open = false;
@@ -306,36 +335,41 @@ bool ShopDatabase::Transaction::commit() {
 
 // ---------------------------------------------------------------- 销售主表
 
-QList<Article> ShopDatabase::articles() {
+QList<Article> ShopDatabase::articles()
+{
     return select<Article>(u"articles", u"SELECT "_s + kArticleColumns + u" FROM 销售主表 ORDER BY ID"_s, {},
                            readArticle);
 }
 
-std::optional<Article> ShopDatabase::article(qint64 id) {
-    const auto rows = select<Article>(u"article", u"SELECT "_s + kArticleColumns + u" FROM 销售主表 WHERE ID=?"_s,
-                                      {id}, readArticle);
+std::optional<Article> ShopDatabase::article(qint64 id)
+{
+    const auto rows =
+        select<Article>(u"article", u"SELECT "_s + kArticleColumns + u" FROM 销售主表 WHERE ID=?"_s, {id}, readArticle);
     if (rows.isEmpty())
         return std::nullopt;
     return rows.first();
 }
 
-QList<Article> ShopDatabase::articlesOfType(const QString& type) {
+QList<Article> ShopDatabase::articlesOfType(const QString& type)
+{
     return select<Article>(u"articlesOfType",
                            u"SELECT "_s + kArticleColumns + u" FROM 销售主表 WHERE 类型=? ORDER BY ID"_s, {type},
                            readArticle);
 }
 
-std::optional<Article> ShopDatabase::articleByTypeAndName(const QString& type, const QString& name) {
-    const auto rows = select<Article>(
-        u"articleByTypeAndName",
-        u"SELECT "_s + kArticleColumns + u" FROM 销售主表 WHERE 类型=? AND 商品名称=? ORDER BY ID"_s, {type, name},
-        readArticle);
+std::optional<Article> ShopDatabase::articleByTypeAndName(const QString& type, const QString& name)
+{
+    const auto rows =
+        select<Article>(u"articleByTypeAndName",
+                        u"SELECT "_s + kArticleColumns + u" FROM 销售主表 WHERE 类型=? AND 商品名称=? ORDER BY ID"_s,
+                        {type, name}, readArticle);
     if (rows.isEmpty())
         return std::nullopt;
     return rows.first();
 }
 
-qint64 ShopDatabase::insertArticle(const ArticleDetails& d) {
+qint64 ShopDatabase::insertArticle(const ArticleDetails& d)
+{
     if (faulted(u"insertArticle") || !m_db.isOpen())
         return 0;
     QSqlQuery q(m_db);
@@ -352,48 +386,61 @@ qint64 ShopDatabase::insertArticle(const ArticleDetails& d) {
 }
 
 bool ShopDatabase::updateArticleDetails(qint64 id, const QString& price, qint64 warning, const QString& spec,
-                                        const QString& remark) {
+                                        const QString& remark)
+{
     return exec(u"updateArticleDetails", u"UPDATE 销售主表 SET 预设售价=?, 警告=?, 规格=?, 备注=? WHERE ID=?"_s,
                 {price, warning, spec, remark, id});
 }
 
-bool ShopDatabase::setBarAndSold(qint64 id, qint64 bar, qint64 sold) {
+bool ShopDatabase::setBarAndSold(qint64 id, qint64 bar, qint64 sold)
+{
     return exec(u"setBarAndSold", u"UPDATE 销售主表 SET 吧台=?, 销售数量=? WHERE ID=?"_s, {bar, sold, id});
 }
 
-bool ShopDatabase::setWarehousePurchase(qint64 id, qint64 purchased, qint64 warehouse, const QString& purchasePrice) {
+bool ShopDatabase::setWarehousePurchase(qint64 id, qint64 purchased, qint64 warehouse, const QString& purchasePrice)
+{
     return exec(u"setWarehousePurchase", u"UPDATE 销售主表 SET 进货=?, 库存=?, 入货单价=? WHERE ID=?"_s,
                 {purchased, warehouse, purchasePrice, id});
 }
 
-bool ShopDatabase::setBarPurchase(qint64 id, qint64 added, qint64 bar, const QString& purchasePrice) {
+bool ShopDatabase::setBarPurchase(qint64 id, qint64 added, qint64 bar, const QString& purchasePrice)
+{
     return exec(u"setBarPurchase", u"UPDATE 销售主表 SET 加货=?, 吧台=?, 入货单价=? WHERE ID=?"_s,
                 {added, bar, purchasePrice, id});
 }
 
-bool ShopDatabase::setTransfer(qint64 id, qint64 warehouse, qint64 added, qint64 bar) {
+bool ShopDatabase::setTransfer(qint64 id, qint64 warehouse, qint64 added, qint64 bar)
+{
     return exec(u"setTransfer", u"UPDATE 销售主表 SET 库存=?, 加货=?, 吧台=? WHERE ID=?"_s,
                 {warehouse, added, bar, id});
 }
 
-bool ShopDatabase::resetShiftCounters() {
+bool ShopDatabase::resetShiftCounters()
+{
     return exec(u"resetShiftCounters", u"UPDATE 销售主表 SET 进货=0, 加货=0, 销售数量=0"_s);
 }
 
-bool ShopDatabase::deleteArticle(qint64 id) {
+bool ShopDatabase::deleteArticle(qint64 id)
+{
     return exec(u"deleteArticle", u"DELETE FROM 销售主表 WHERE ID=?"_s, {id});
 }
 
-bool ShopDatabase::deleteAllArticles() { return exec(u"deleteAllArticles", u"DELETE FROM 销售主表"_s); }
+bool ShopDatabase::deleteAllArticles()
+{
+    return exec(u"deleteAllArticles", u"DELETE FROM 销售主表"_s);
+}
 
 // ---------------------------------------------------------------- 销售明细表
 
-bool ShopDatabase::insertSale(const SaleLine& l) {
-    return exec(u"insertSale", u"INSERT INTO 销售明细表 (时间,类型,商品名称,数量,单价,总价,经手) VALUES (?,?,?,?,?,?,?)"_s,
+bool ShopDatabase::insertSale(const SaleLine& l)
+{
+    return exec(u"insertSale",
+                u"INSERT INTO 销售明细表 (时间,类型,商品名称,数量,单价,总价,经手) VALUES (?,?,?,?,?,?,?)"_s,
                 {storeDateTimeText(l.time), l.type, l.name, l.quantity, l.price, l.total, l.user});
 }
 
-QList<SaleLine> ShopDatabase::sales(const Period& period, const QString& type, const QString& name) {
+QList<SaleLine> ShopDatabase::sales(const Period& period, const QString& type, const QString& name)
+{
     QVariantList values = bounds(period);
     const QString sql = u"SELECT 时间,类型,商品名称,数量,单价,总价,经手 FROM 销售明细表 WHERE 时间 BETWEEN ? AND ?"_s +
                         typeFilter(type, name, values) + u" ORDER BY 时间, rowid"_s;
@@ -411,28 +458,35 @@ QList<SaleLine> ShopDatabase::sales(const Period& period, const QString& type, c
     });
 }
 
-double ShopDatabase::salesTotal(const Period& period) {
+double ShopDatabase::salesTotal(const Period& period)
+{
     return sum(u"salesTotal", u"SELECT sum(总价) FROM 销售明细表 WHERE 时间 BETWEEN ? AND ?"_s, bounds(period));
 }
 
-double ShopDatabase::salesQuantity(const Period& period, const QString& type, const QString& name) {
+double ShopDatabase::salesQuantity(const Period& period, const QString& type, const QString& name)
+{
     QVariantList values = bounds(period);
     return sum(u"salesQuantity",
                u"SELECT sum(数量) FROM 销售明细表 WHERE 时间 BETWEEN ? AND ?"_s + typeFilter(type, name, values),
                values);
 }
 
-bool ShopDatabase::deleteAllSales() { return exec(u"deleteAllSales", u"DELETE FROM 销售明细表"_s); }
+bool ShopDatabase::deleteAllSales()
+{
+    return exec(u"deleteAllSales", u"DELETE FROM 销售明细表"_s);
+}
 
 // ---------------------------------------------------------------- 入货详细表
 
-bool ShopDatabase::insertPurchase(const PurchaseLine& l) {
+bool ShopDatabase::insertPurchase(const PurchaseLine& l)
+{
     return exec(u"insertPurchase",
                 u"INSERT INTO 入货详细表 (时间,类型,商品名称,单价,数量,总价,经手,位置) VALUES (?,?,?,?,?,?,?,?)"_s,
                 {storeDateTimeText(l.time), l.type, l.name, l.unitPrice, l.quantity, l.total, l.user, l.location});
 }
 
-QList<PurchaseLine> ShopDatabase::purchases(const Period& period, const QString& type, const QString& name) {
+QList<PurchaseLine> ShopDatabase::purchases(const Period& period, const QString& type, const QString& name)
+{
     QVariantList values = bounds(period);
     const QString sql =
         u"SELECT 时间,类型,商品名称,单价,数量,总价,经手,位置 FROM 入货详细表 WHERE 时间 BETWEEN ? AND ?"_s +
@@ -452,25 +506,33 @@ QList<PurchaseLine> ShopDatabase::purchases(const Period& period, const QString&
     });
 }
 
-double ShopDatabase::purchasesTotal(const Period& period) {
+double ShopDatabase::purchasesTotal(const Period& period)
+{
     return sum(u"purchasesTotal", u"SELECT sum(总价) FROM 入货详细表 WHERE 时间 BETWEEN ? AND ?"_s, bounds(period));
 }
 
-double ShopDatabase::purchasesQuantity(const Period& period) {
+double ShopDatabase::purchasesQuantity(const Period& period)
+{
     return sum(u"purchasesQuantity", u"SELECT sum(数量) FROM 入货详细表 WHERE 时间 BETWEEN ? AND ?"_s, bounds(period));
 }
 
-bool ShopDatabase::deleteAllPurchases() { return exec(u"deleteAllPurchases", u"DELETE FROM 入货详细表"_s); }
+bool ShopDatabase::deleteAllPurchases()
+{
+    return exec(u"deleteAllPurchases", u"DELETE FROM 入货详细表"_s);
+}
 
 // ---------------------------------------------------------------- 加货详细表
 
-bool ShopDatabase::insertTransfer(const TransferLine& l) {
-    return exec(u"insertTransfer",
-                u"INSERT INTO 加货详细表 (时间,类型,商品名称,数量,单价,库存量,吧台实存,经手) VALUES (?,?,?,?,?,?,?,?)"_s,
-                {storeDateTimeText(l.time), l.type, l.name, l.quantity, l.price, l.warehouseAfter, l.barAfter, l.user});
+bool ShopDatabase::insertTransfer(const TransferLine& l)
+{
+    return exec(
+        u"insertTransfer",
+        u"INSERT INTO 加货详细表 (时间,类型,商品名称,数量,单价,库存量,吧台实存,经手) VALUES (?,?,?,?,?,?,?,?)"_s,
+        {storeDateTimeText(l.time), l.type, l.name, l.quantity, l.price, l.warehouseAfter, l.barAfter, l.user});
 }
 
-QList<TransferLine> ShopDatabase::transfers(const Period& period) {
+QList<TransferLine> ShopDatabase::transfers(const Period& period)
+{
     return select<TransferLine>(
         u"transfers",
         u"SELECT 时间,类型,商品名称,数量,单价,库存量,吧台实存,经手 FROM 加货详细表 WHERE 时间 BETWEEN ? AND ? "
@@ -490,17 +552,22 @@ QList<TransferLine> ShopDatabase::transfers(const Period& period) {
         });
 }
 
-bool ShopDatabase::deleteAllTransfers() { return exec(u"deleteAllTransfers", u"DELETE FROM 加货详细表"_s); }
+bool ShopDatabase::deleteAllTransfers()
+{
+    return exec(u"deleteAllTransfers", u"DELETE FROM 加货详细表"_s);
+}
 
 // ---------------------------------------------------------------- 交班状态表 / 交班情况表
 
-bool ShopDatabase::insertHandoverRecord(const HandoverRecord& r) {
+bool ShopDatabase::insertHandoverRecord(const HandoverRecord& r)
+{
     return exec(u"insertHandoverRecord",
                 u"INSERT INTO 交班状态表 (真实ID,时间,时段,用户名,网费,点卡,金额,备注) VALUES (?,?,?,?,?,?,?,?)"_s,
                 {r.id, storeDateTimeText(r.time), r.period, r.user, r.fees, r.cards, r.goods, r.remark});
 }
 
-std::optional<HandoverRecord> ShopDatabase::handoverRecord(const QString& id) {
+std::optional<HandoverRecord> ShopDatabase::handoverRecord(const QString& id)
+{
     const auto rows = select<HandoverRecord>(
         u"handoverRecord", u"SELECT "_s + kHandoverColumns + u" FROM 交班状态表 WHERE 真实ID=? ORDER BY rowid"_s, {id},
         readHandover);
@@ -509,7 +576,8 @@ std::optional<HandoverRecord> ShopDatabase::handoverRecord(const QString& id) {
     return rows.first();
 }
 
-QList<HandoverRecord> ShopDatabase::handoverRecords(const Period& period, const QString& user) {
+QList<HandoverRecord> ShopDatabase::handoverRecords(const Period& period, const QString& user)
+{
     QVariantList values = bounds(period);
     QString sql = u"SELECT "_s + kHandoverColumns + u" FROM 交班状态表 WHERE 时间 BETWEEN ? AND ?"_s;
     if (!user.isEmpty()) {
@@ -519,18 +587,21 @@ QList<HandoverRecord> ShopDatabase::handoverRecords(const Period& period, const 
     return select<HandoverRecord>(u"handoverRecords", sql + u" ORDER BY 时间, rowid"_s, values, readHandover);
 }
 
-bool ShopDatabase::deleteAllHandoverRecords() {
+bool ShopDatabase::deleteAllHandoverRecords()
+{
     return exec(u"deleteAllHandoverRecords", u"DELETE FROM 交班状态表"_s);
 }
 
-bool ShopDatabase::insertSnapshot(const HandoverSnapshot& s) {
+bool ShopDatabase::insertSnapshot(const HandoverSnapshot& s)
+{
     return exec(u"insertSnapshot",
                 u"INSERT INTO 交班情况表 (真实ID,类型,商品名称,入货,库存,加货,吧台,数量,单价,小计) "
                 u"VALUES (?,?,?,?,?,?,?,?,?,?)"_s,
                 {s.id, s.type, s.name, s.purchased, s.warehouse, s.added, s.bar, s.sold, s.price, s.subtotal});
 }
 
-QList<HandoverSnapshot> ShopDatabase::snapshots(const QString& handoverId) {
+QList<HandoverSnapshot> ShopDatabase::snapshots(const QString& handoverId)
+{
     return select<HandoverSnapshot>(
         u"snapshots",
         u"SELECT 真实ID,类型,商品名称,入货,库存,加货,吧台,数量,单价,小计 FROM 交班情况表 WHERE 真实ID=? ORDER BY rowid"_s,
@@ -550,15 +621,20 @@ QList<HandoverSnapshot> ShopDatabase::snapshots(const QString& handoverId) {
         });
 }
 
-bool ShopDatabase::deleteAllSnapshots() { return exec(u"deleteAllSnapshots", u"DELETE FROM 交班情况表"_s); }
+bool ShopDatabase::deleteAllSnapshots()
+{
+    return exec(u"deleteAllSnapshots", u"DELETE FROM 交班情况表"_s);
+}
 
 // ---------------------------------------------------------------- 员工表
 
-QList<StaffMember> ShopDatabase::staff() {
+QList<StaffMember> ShopDatabase::staff()
+{
     return select<StaffMember>(u"staff", u"SELECT "_s + kStaffColumns + u" FROM 员工表 ORDER BY ID"_s, {}, readStaff);
 }
 
-std::optional<StaffMember> ShopDatabase::staffMember(const QString& name) {
+std::optional<StaffMember> ShopDatabase::staffMember(const QString& name)
+{
     const auto rows = select<StaffMember>(
         u"staffMember", u"SELECT "_s + kStaffColumns + u" FROM 员工表 WHERE 用户名=? ORDER BY ID"_s, {name}, readStaff);
     if (rows.isEmpty())
@@ -567,7 +643,8 @@ std::optional<StaffMember> ShopDatabase::staffMember(const QString& name) {
 }
 
 bool ShopDatabase::insertStaff(const QString& name, const QString& password, const QString& phone,
-                               const QString& idCard, const QString& startDate) {
+                               const QString& idCard, const QString& startDate)
+{
     const QString hash = passwords::hash(password);
     if (hash.isEmpty())
         return false;
@@ -576,63 +653,77 @@ bool ShopDatabase::insertStaff(const QString& name, const QString& password, con
                 {name, hash, phone, idCard, startDate, allDeniedFlags()});
 }
 
-bool ShopDatabase::setStaffPassword(const QString& name, const QString& password) {
+bool ShopDatabase::setStaffPassword(const QString& name, const QString& password)
+{
     const QString hash = passwords::hash(password);
     if (hash.isEmpty())
         return false;
     return exec(u"setStaffPassword", u"UPDATE 员工表 SET 密码=? WHERE 用户名=?"_s, {hash, name});
 }
 
-bool ShopDatabase::setStaffFlags(const QString& name, const QString& flags) {
+bool ShopDatabase::setStaffFlags(const QString& name, const QString& flags)
+{
     return exec(u"setStaffFlags", u"UPDATE 员工表 SET 权限=? WHERE 用户名=?"_s, {flags, name});
 }
 
-bool ShopDatabase::deleteStaff(qint64 id) { return exec(u"deleteStaff", u"DELETE FROM 员工表 WHERE ID=?"_s, {id}); }
+bool ShopDatabase::deleteStaff(qint64 id)
+{
+    return exec(u"deleteStaff", u"DELETE FROM 员工表 WHERE ID=?"_s, {id});
+}
 
-bool ShopDatabase::deleteAllStaff() { return exec(u"deleteAllStaff", u"DELETE FROM 员工表"_s); }
+bool ShopDatabase::deleteAllStaff()
+{
+    return exec(u"deleteAllStaff", u"DELETE FROM 员工表"_s);
+}
 
-bool ShopDatabase::verifyStaffPassword(const QString& name, const QString& typed) {
+bool ShopDatabase::verifyStaffPassword(const QString& name, const QString& typed)
+{
     const auto member = staffMember(name);
     return member && passwords::verify(member->passwordHash, typed);
 }
 
 // ---------------------------------------------------------------- 信息表
 
-std::optional<CurrentShiftRow> ShopDatabase::currentShift() {
-    const auto rows = select<CurrentShiftRow>(u"currentShift",
-                                              u"SELECT 用户名,密码,时间,金额 FROM 信息表 WHERE ID='1' ORDER BY rowid"_s, {},
-                                              [](const QSqlQuery& q) {
-                                                  return CurrentShiftRow{text(q.value(0)), text(q.value(1)),
-                                                                         text(q.value(2)), text(q.value(3))};
-                                              });
+std::optional<CurrentShiftRow> ShopDatabase::currentShift()
+{
+    const auto rows = select<CurrentShiftRow>(
+        u"currentShift", u"SELECT 用户名,密码,时间,金额 FROM 信息表 WHERE ID='1' ORDER BY rowid"_s, {},
+        [](const QSqlQuery& q) {
+            return CurrentShiftRow{text(q.value(0)), text(q.value(1)), text(q.value(2)), text(q.value(3))};
+        });
     if (rows.isEmpty())
         return std::nullopt;
     return rows.first();
 }
 
-QString ShopDatabase::shopName() {
+QString ShopDatabase::shopName()
+{
     const auto rows = select<QString>(u"shopName", u"SELECT 金额 FROM 信息表 WHERE ID='2' ORDER BY rowid"_s, {},
                                       [](const QSqlQuery& q) { return text(q.value(0)); });
     return rows.isEmpty() ? QString() : rows.first();
 }
 
-bool ShopDatabase::setNotes(const QString& notes) {
+bool ShopDatabase::setNotes(const QString& notes)
+{
     return exec(u"setNotes", u"UPDATE 信息表 SET 金额=? WHERE ID='1'"_s, {notes});
 }
 
-bool ShopDatabase::setCurrentShift(const QString& startText, const QString& handoverId, const QString& onDuty) {
+bool ShopDatabase::setCurrentShift(const QString& startText, const QString& handoverId, const QString& onDuty)
+{
     return exec(u"setCurrentShift", u"UPDATE 信息表 SET 时间=?, 密码=?, 用户名=? WHERE ID='1'"_s,
                 {startText, handoverId, onDuty});
 }
 
-bool ShopDatabase::setOwnerPassword(const QString& password) {
+bool ShopDatabase::setOwnerPassword(const QString& password)
+{
     const QString hash = passwords::hash(password);
     if (hash.isEmpty())
         return false;
     return exec(u"setOwnerPassword", u"UPDATE 信息表 SET 密码=? WHERE 用户名=?"_s, {hash, kOwner});
 }
 
-bool ShopDatabase::verifyOwnerPassword(const QString& typed) {
+bool ShopDatabase::verifyOwnerPassword(const QString& typed)
+{
     const auto rows = select<QString>(u"ownerPassword", u"SELECT 密码 FROM 信息表 WHERE 用户名=? ORDER BY rowid"_s,
                                       {kOwner}, [](const QSqlQuery& q) { return text(q.value(0)); });
     return !rows.isEmpty() && passwords::verify(rows.first(), typed);
@@ -640,7 +731,8 @@ bool ShopDatabase::verifyOwnerPassword(const QString& typed) {
 
 // ---------------------------------------------------------------- copies
 
-bool ShopDatabase::copyTo(const QString& target, QString* error) {
+bool ShopDatabase::copyTo(const QString& target, QString* error)
+{
     auto fail = [error](const QString& why) {
         if (error)
             *error = why;

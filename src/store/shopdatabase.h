@@ -15,10 +15,10 @@ namespace tavrin {
 
 // What a new shop database starts with.
 struct NewShop {
-    QString shopName;        // info row 2
-    QString firstOnDuty;     // info row 1 用户名
-    QDateTime start;         // info row 1 时间
-    QString ownerPassword;   // stored hashed in the boss row
+    QString shopName;      // info row 2
+    QString firstOnDuty;   // info row 1 用户名
+    QDateTime start;       // info row 1 时间
+    QString ownerPassword; // stored hashed in the boss row
 };
 
 // The shop database bat.mdb: one SQLite connection, open for the whole run. Every statement the

@@ -6,6 +6,9 @@ namespace tavrin {
 
 ShopFolder::ShopFolder(QString root) : m_root(QDir::cleanPath(QDir(root).absolutePath())) {}
 
-QString ShopFolder::file(QStringView name) const { return m_root + u'/' + name; }
+QString ShopFolder::file(QStringView name) const
+{
+    return m_root + u'/' + name;
+}
 
 } // namespace tavrin

@@ -11,15 +11,28 @@ namespace {
 constexpr const char* kCodePage = "GB18030";
 }
 
-bool isTrueWord(QStringView word) { return word == kTrue; }
+bool isTrueWord(QStringView word)
+{
+    return word == kTrue;
+}
 
-QString truthWord(bool value) { return value ? kTrue : kFalse; }
+QString truthWord(bool value)
+{
+    return value ? kTrue : kFalse;
+}
 
-QString allDeniedFlags() { return flagsText(QList<bool>(kFlagCount, false)); }
+QString allDeniedFlags()
+{
+    return flagsText(QList<bool>(kFlagCount, false));
+}
 
-QString allGrantedFlags() { return flagsText(QList<bool>(kFlagCount, true)); }
+QString allGrantedFlags()
+{
+    return flagsText(QList<bool>(kFlagCount, true));
+}
 
-bool flagGranted(QStringView flags, int position) {
+bool flagGranted(QStringView flags, int position)
+{
     if (position < 1 || position > kFlagCount)
         return false;
     const auto words = flags.split(u'/');
@@ -29,21 +42,27 @@ bool flagGranted(QStringView flags, int position) {
     return !word.isEmpty() && !isTrueWord(word);
 }
 
-QString flagsText(const QList<bool>& granted) {
+QString flagsText(const QList<bool>& granted)
+{
     QStringList words;
     for (int i = 0; i < kFlagCount; ++i)
         words << truthWord(!(i < granted.size() && granted[i]));
     return words.join(u'/');
 }
 
-int gbkLength(QStringView text) { return static_cast<int>(toLocal8(text).size()); }
+int gbkLength(QStringView text)
+{
+    return static_cast<int>(toLocal8(text).size());
+}
 
-QByteArray toLocal8(QStringView text) {
+QByteArray toLocal8(QStringView text)
+{
     QStringEncoder encoder(kCodePage);
     return encoder.encode(text);
 }
 
-QString fromLocal8(const QByteArray& bytes) {
+QString fromLocal8(const QByteArray& bytes)
+{
     QStringDecoder decoder(kCodePage);
     return decoder.decode(bytes);
 }

@@ -6,19 +6,22 @@ namespace tavrin {
 
 namespace {
 
-MessageRecorder*& recorder() {
+MessageRecorder*& recorder()
+{
     static MessageRecorder* r = nullptr;
     return r;
 }
 
-QMessageBox::StandardButton firstButton(QMessageBox::StandardButtons buttons) {
+QMessageBox::StandardButton firstButton(QMessageBox::StandardButtons buttons)
+{
     for (unsigned bit = QMessageBox::FirstButton; bit <= QMessageBox::LastButton; bit <<= 1)
         if (buttons.testFlag(static_cast<QMessageBox::StandardButton>(bit)))
             return static_cast<QMessageBox::StandardButton>(bit);
     return QMessageBox::Ok;
 }
 
-QMessageBox::Icon boxIcon(MessageIcon icon) {
+QMessageBox::Icon boxIcon(MessageIcon icon)
+{
     switch (icon) {
     case MessageIcon::Information:
         return QMessageBox::Information;
@@ -37,7 +40,8 @@ QMessageBox::Icon boxIcon(MessageIcon icon) {
 } // namespace
 
 QMessageBox::StandardButton showMessage(const QString& text, MessageIcon icon, QMessageBox::StandardButtons buttons,
-                                        const QString& title, QWidget* parent) {
+                                        const QString& title, QWidget* parent)
+{
     if (MessageRecorder* r = recorder()) {
         const Message m{text, title, icon, buttons};
         r->m_messages.append(m);
@@ -48,18 +52,24 @@ QMessageBox::StandardButton showMessage(const QString& text, MessageIcon icon, Q
     return static_cast<QMessageBox::StandardButton>(result);
 }
 
-MessageRecorder::MessageRecorder() { recorder() = this; }
+MessageRecorder::MessageRecorder()
+{
+    recorder() = this;
+}
 
-MessageRecorder::~MessageRecorder() {
+MessageRecorder::~MessageRecorder()
+{
     if (recorder() == this)
         recorder() = nullptr;
 }
 
-void MessageRecorder::answerWith(QMessageBox::StandardButton button) {
+void MessageRecorder::answerWith(QMessageBox::StandardButton button)
+{
     m_answer = [button](const Message&) { return button; };
 }
 
-QStringList MessageRecorder::texts() const {
+QStringList MessageRecorder::texts() const
+{
     QStringList t;
     for (const Message& m : m_messages)
         t << m.text;

@@ -7,7 +7,8 @@ using namespace Qt::Literals::StringLiterals;
 namespace tavrin {
 namespace {
 
-TEST(CommandLine, ReadsTheThreeForms) {
+TEST(CommandLine, ReadsTheThreeForms)
+{
     struct Case {
         QStringList args;
         QString home;

@@ -19,13 +19,15 @@ namespace {
 
 // A stand-in for the folder shipped beside the executable.
 struct Shipped {
-    Shipped() {
+    Shipped()
+    {
         QDir(dir.path()).mkpath(u"skine"_s);
         write(u"skine/sinfo.ini"_s, "[user]\r\ninitpwd=168\r\n");
         write(u"skine/logo.jpg"_s, "logo");
         write(u"pri.grd"_s, "{}");
     }
-    void write(const QString& name, const QByteArray& bytes) {
+    void write(const QString& name, const QByteArray& bytes)
+    {
         QFile f(dir.filePath(name));
         f.open(QIODevice::WriteOnly);
         f.write(bytes);
@@ -33,7 +35,8 @@ struct Shipped {
     QTemporaryDir dir;
 };
 
-TEST(ShopCreation, MakesTheSuppliedFolder) {
+TEST(ShopCreation, MakesTheSuppliedFolder)
+{
     Shipped shipped;
     QTemporaryDir target;
     const ShopFolder folder(target.filePath(u"shop"_s));
@@ -60,7 +63,8 @@ TEST(ShopCreation, MakesTheSuppliedFolder) {
     EXPECT_TRUE(report.join(u'\n').contains(u"168"_s));
 }
 
-TEST(ShopCreation, RefusesToOverwriteAShop) {
+TEST(ShopCreation, RefusesToOverwriteAShop)
+{
     Shipped shipped;
     QTemporaryDir target;
     ASSERT_TRUE(createShop(target.path(), shipped.dir.path(), false, nullptr, nullptr));
@@ -71,7 +75,8 @@ TEST(ShopCreation, RefusesToOverwriteAShop) {
     EXPECT_TRUE(db->articles().isEmpty());
 }
 
-TEST(ShopCreation, NeedsTheInitialOwnerPasswordSetting) {
+TEST(ShopCreation, NeedsTheInitialOwnerPasswordSetting)
+{
     Shipped shipped;
     shipped.write(u"skine/sinfo.ini"_s, "[user]\r\n");
     QTemporaryDir target;
@@ -80,7 +85,8 @@ TEST(ShopCreation, NeedsTheInitialOwnerPasswordSetting) {
     EXPECT_FALSE(QFile::exists(ShopFolder(target.path()).database()));
 }
 
-TEST(ShopCreation, DemoShopIsAWorkingCafe) {
+TEST(ShopCreation, DemoShopIsAWorkingCafe)
+{
     Shipped shipped;
     QTemporaryDir target;
     QStringList report;

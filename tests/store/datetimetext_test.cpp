@@ -18,7 +18,8 @@ struct DateTimeCase {
 
 class DateTimeForms : public ::testing::TestWithParam<DateTimeCase> {};
 
-TEST_P(DateTimeForms, WriteAndReadBack) {
+TEST_P(DateTimeForms, WriteAndReadBack)
+{
     const DateTimeCase& c = GetParam();
     EXPECT_EQ(dateTimeText(c.time), c.text);
     EXPECT_EQ(storeDateTimeText(c.time), c.store);
@@ -30,27 +31,31 @@ TEST_P(DateTimeForms, WriteAndReadBack) {
         EXPECT_EQ(parseAnyDateTimeText(form), c.time) << form.toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Examples, DateTimeForms,
-    ::testing::Values(
-        DateTimeCase{at(2024, 3, 7, 9, 5, 3), u"2024年3月7日9时5分3秒"_s, u"2024-03-07 09:05:03"_s, u"#2024-3-7 9:5:3#"_s},
-        DateTimeCase{at(2024, 3, 7, 9, 5, 0), u"2024年3月7日9时5分"_s, u"2024-03-07 09:05:00"_s, u"#2024-3-7 9:5:0#"_s},
-        DateTimeCase{at(2024, 3, 7, 9, 0, 0), u"2024年3月7日9时"_s, u"2024-03-07 09:00:00"_s, u"#2024-3-7 9:0:0#"_s},
-        DateTimeCase{at(2024, 3, 7, 0, 0, 0), u"2024年3月7日"_s, u"2024-03-07 00:00:00"_s, u"#2024-3-7 0:0:0#"_s},
-        DateTimeCase{at(2024, 3, 7, 9, 0, 3), u"2024年3月7日9时0分3秒"_s, u"2024-03-07 09:00:03"_s,
-                     u"#2024-3-7 9:0:3#"_s},
-        DateTimeCase{at(2024, 12, 31, 23, 59, 59), u"2024年12月31日23时59分59秒"_s, u"2024-12-31 23:59:59"_s,
-                     u"#2024-12-31 23:59:59#"_s},
-        DateTimeCase{at(2024, 11, 1, 0, 1, 0), u"2024年11月1日0时1分"_s, u"2024-11-01 00:01:00"_s,
-                     u"#2024-11-1 0:1:0#"_s}));
+INSTANTIATE_TEST_SUITE_P(Examples, DateTimeForms,
+                         ::testing::Values(DateTimeCase{at(2024, 3, 7, 9, 5, 3), u"2024年3月7日9时5分3秒"_s,
+                                                        u"2024-03-07 09:05:03"_s, u"#2024-3-7 9:5:3#"_s},
+                                           DateTimeCase{at(2024, 3, 7, 9, 5, 0), u"2024年3月7日9时5分"_s,
+                                                        u"2024-03-07 09:05:00"_s, u"#2024-3-7 9:5:0#"_s},
+                                           DateTimeCase{at(2024, 3, 7, 9, 0, 0), u"2024年3月7日9时"_s,
+                                                        u"2024-03-07 09:00:00"_s, u"#2024-3-7 9:0:0#"_s},
+                                           DateTimeCase{at(2024, 3, 7, 0, 0, 0), u"2024年3月7日"_s,
+                                                        u"2024-03-07 00:00:00"_s, u"#2024-3-7 0:0:0#"_s},
+                                           DateTimeCase{at(2024, 3, 7, 9, 0, 3), u"2024年3月7日9时0分3秒"_s,
+                                                        u"2024-03-07 09:00:03"_s, u"#2024-3-7 9:0:3#"_s},
+                                           DateTimeCase{at(2024, 12, 31, 23, 59, 59), u"2024年12月31日23时59分59秒"_s,
+                                                        u"2024-12-31 23:59:59"_s, u"#2024-12-31 23:59:59#"_s},
+                                           DateTimeCase{at(2024, 11, 1, 0, 1, 0), u"2024年11月1日0时1分"_s,
+                                                        u"2024-11-01 00:01:00"_s, u"#2024-11-1 0:1:0#"_s}));
 
-TEST(DateTimeText, RejectsTextsThatAreNoDateTime) {
+TEST(DateTimeText, RejectsTextsThatAreNoDateTime)
+{
     for (const QString& bad : {u""_s, u"昨天"_s, u"2024年13月1日"_s, u"2024年2月30日"_s, u"2024年3月7日25时"_s,
                                u"2024-3-7"_s, u"#2024-3-7 9:5#"_s, u"2024年3月7日9时5分3秒x"_s})
         EXPECT_FALSE(parseAnyDateTimeText(bad).has_value()) << bad.toStdString();
 }
 
-TEST(DateTimeText, DateBoxBoundsCoverTheWholeDay) {
+TEST(DateTimeText, DateBoxBoundsCoverTheWholeDay)
+{
     const Period day = dayPeriod(QDate(2024, 3, 7));
     EXPECT_EQ(boundText(day.from), u"#2024-3-7 0:0:0#"_s);
     EXPECT_EQ(boundText(day.to), u"#2024-3-7 23:59:59#"_s);
@@ -59,7 +64,8 @@ TEST(DateTimeText, DateBoxBoundsCoverTheWholeDay) {
     EXPECT_EQ(storeDateTimeText(days.to), u"2024-03-01 23:59:59"_s);
 }
 
-TEST(DateTimeText, HandoverIdJoinsUnpaddedParts) {
+TEST(DateTimeText, HandoverIdJoinsUnpaddedParts)
+{
     EXPECT_EQ(handoverId(at(2024, 3, 7, 9, 5, 3)), u"JB20243795r3"_s);
     EXPECT_EQ(handoverId(at(2024, 12, 31, 23, 59, 0)), u"JB202412312359r0"_s);
     // Not unique by construction: 1 November and 11 January give the same digits.

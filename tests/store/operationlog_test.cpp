@@ -11,11 +11,13 @@ using namespace Qt::Literals::StringLiterals;
 namespace tavrin {
 namespace {
 
-LogEntry sale(const QString& article, const QString& quantity) {
+LogEntry sale(const QString& article, const QString& quantity)
+{
     return {u"2024年3月7日9时5分3秒"_s, u"销售"_s, article, u"2.50"_s, quantity, u"7.50"_s};
 }
 
-TEST(OperationLog, KeepsEntriesInOrderAcrossRuns) {
+TEST(OperationLog, KeepsEntriesInOrderAcrossRuns)
+{
     QTemporaryDir dir;
     const QString path = dir.filePath(u"timer.edb"_s);
     {
@@ -37,7 +39,8 @@ TEST(OperationLog, KeepsEntriesInOrderAcrossRuns) {
     EXPECT_EQ(again.load().size(), 1);
 }
 
-TEST(OperationLog, ADamagedFileGivesAnEmptyLogThatWorks) {
+TEST(OperationLog, ADamagedFileGivesAnEmptyLogThatWorks)
+{
     QTemporaryDir dir;
     const QString path = dir.filePath(u"timer.edb"_s);
     QFile file(path);
@@ -52,7 +55,8 @@ TEST(OperationLog, ADamagedFileGivesAnEmptyLogThatWorks) {
     EXPECT_EQ(QDir(dir.path()).entryList({u"timer.edb.damaged-*"_s}).size(), 1);
 }
 
-TEST(OperationLog, AnUnwritableFolderNeverStopsTheProgram) {
+TEST(OperationLog, AnUnwritableFolderNeverStopsTheProgram)
+{
     OperationLog log(u"/nonexistent-folder/timer.edb"_s);
     EXPECT_TRUE(log.load().isEmpty());
     EXPECT_FALSE(log.append(sale(u"可乐"_s, u"1"_s)));

@@ -18,19 +18,22 @@ class SettingsFile : public ::testing::Test {
 protected:
     void SetUp() override { QDir(dir.path()).mkdir(u"skine"_s); }
     QString path() const { return dir.filePath(u"skine/sinfo.ini"_s); }
-    void writeRaw(const QByteArray& bytes) const {
+    void writeRaw(const QByteArray& bytes) const
+    {
         QFile f(path());
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(bytes);
     }
-    QByteArray raw() const {
+    QByteArray raw() const
+    {
         QFile f(path());
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
     QTemporaryDir dir;
 };
 
-TEST_F(SettingsFile, WithoutAFileEveryKeyIsAbsent) {
+TEST_F(SettingsFile, WithoutAFileEveryKeyIsAbsent)
+{
     const Settings s(path());
     for (const char16_t* key : {keys::skin, keys::mode, keys::sortColumn, keys::printReceipt, keys::autoBackupDays})
         EXPECT_EQ(s.read(key), QString());
@@ -38,7 +41,8 @@ TEST_F(SettingsFile, WithoutAFileEveryKeyIsAbsent) {
     EXPECT_TRUE(s.isFreshInstallation());
 }
 
-TEST_F(SettingsFile, FreshInstallationValuesAreWrittenOnceInOrder) {
+TEST_F(SettingsFile, FreshInstallationValuesAreWrittenOnceInOrder)
+{
     const Settings s(path());
     s.writeFreshInstallationValues();
     EXPECT_EQ(fromLocal8(raw()), u"[user]\r\nskine=MSN.she\r\npri=假\r\npriA=假\r\nbak=10\r\nqindin=假\r\n"
@@ -48,12 +52,14 @@ TEST_F(SettingsFile, FreshInstallationValuesAreWrittenOnceInOrder) {
     EXPECT_EQ(s.read(keys::autoBackup), QString());
 }
 
-TEST_F(SettingsFile, AShippedFileWithOnlyTheOwnerPasswordIsStillFresh) {
+TEST_F(SettingsFile, AShippedFileWithOnlyTheOwnerPasswordIsStillFresh)
+{
     writeRaw("[user]\r\ninitpwd=168\r\n");
     EXPECT_TRUE(Settings(path()).isFreshInstallation());
 }
 
-TEST_F(SettingsFile, TextIsKeptInTheLocalCodePage) {
+TEST_F(SettingsFile, TextIsKeptInTheLocalCodePage)
+{
     const Settings s(path());
     s.write(keys::skin, u"中国红.she"_s);
     EXPECT_TRUE(raw().contains(toLocal8(u"中国红.she"_s)));
@@ -62,7 +68,8 @@ TEST_F(SettingsFile, TextIsKeptInTheLocalCodePage) {
     EXPECT_TRUE(raw().contains("pri=\xD5\xE6"));
 }
 
-TEST_F(SettingsFile, ReadsLikeAPrivateProfile) {
+TEST_F(SettingsFile, ReadsLikeAPrivateProfile)
+{
     writeRaw("; comment\r\n[other]\r\nmoshi=9\r\n[USER]\r\n  MOSHI = 2 \r\nmoshi=3\r\npai=\"6\"\r\nbad line\r\n"
              "[user]\r\nkc=\xD5\xE6\r\n");
     const Settings s(path());
@@ -72,7 +79,8 @@ TEST_F(SettingsFile, ReadsLikeAPrivateProfile) {
     EXPECT_EQ(s.read(u"absent"), QString());
 }
 
-TEST_F(SettingsFile, WritingReplacesInPlaceOrAppendsToTheSection) {
+TEST_F(SettingsFile, WritingReplacesInPlaceOrAppendsToTheSection)
+{
     writeRaw("[user]\nmoshi=1\npai=1\n\n[other]\nx=1\n");
     const Settings s(path());
     s.write(keys::mode, u"2"_s);
@@ -80,14 +88,16 @@ TEST_F(SettingsFile, WritingReplacesInPlaceOrAppendsToTheSection) {
     EXPECT_EQ(raw(), QByteArray("[user]\nmoshi=2\npai=1\nautobakdata=30\n\n[other]\nx=1\n"));
 }
 
-TEST_F(SettingsFile, WritingCreatesTheFileButNotTheFolder) {
+TEST_F(SettingsFile, WritingCreatesTheFileButNotTheFolder)
+{
     const Settings inMissingFolder(dir.filePath(u"nowhere/sinfo.ini"_s));
     inMissingFolder.write(keys::mode, u"2"_s); // fails silently
     EXPECT_EQ(inMissingFolder.read(keys::mode), QString());
     EXPECT_FALSE(QFile::exists(dir.filePath(u"nowhere"_s)));
 }
 
-TEST_F(SettingsFile, AReadOnlyFileKeepsItsValues) {
+TEST_F(SettingsFile, AReadOnlyFileKeepsItsValues)
+{
     if (geteuid() == 0)
         GTEST_SKIP() << "file permissions do not bind root";
     writeRaw("[user]\r\nmoshi=1\r\n");
@@ -98,14 +108,16 @@ TEST_F(SettingsFile, AReadOnlyFileKeepsItsValues) {
     QFile::setPermissions(path(), QFile::ReadOwner | QFile::WriteOwner);
 }
 
-TEST_F(SettingsFile, ValuesStaySingleLine) {
+TEST_F(SettingsFile, ValuesStaySingleLine)
+{
     const Settings s(path());
     s.write(keys::manualBackupFolder, u"/tmp/a\nmoshi=2"_s);
     EXPECT_EQ(s.read(keys::mode), QString());
     EXPECT_EQ(s.read(keys::manualBackupFolder), u"/tmp/a moshi=2"_s);
 }
 
-TEST_F(SettingsFile, NoCachingBetweenReads) {
+TEST_F(SettingsFile, NoCachingBetweenReads)
+{
     const Settings s(path());
     s.write(keys::sortColumn, u"1"_s);
     writeRaw("[user]\r\npai=10\r\n");

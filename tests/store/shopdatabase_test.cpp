@@ -15,7 +15,8 @@ using tavrin::test::ShopFixture;
 namespace tavrin {
 namespace {
 
-QStringList columnsOf(const QString& file, const QString& table) {
+QStringList columnsOf(const QString& file, const QString& table)
+{
     QStringList columns;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"inspect"_s);
@@ -30,7 +31,8 @@ QStringList columnsOf(const QString& file, const QString& table) {
     return columns;
 }
 
-TEST(ShopDatabaseFile, NewShopHasTheEightTablesWithTheirColumns) {
+TEST(ShopDatabaseFile, NewShopHasTheEightTablesWithTheirColumns)
+{
     ShopFixture f;
     const std::pair<QString, QString> tables[] = {
         {u"销售主表"_s, u"ID,类型,商品名称,预设售价,警告,规格,备注,库存,吧台,销售数量,进货,加货,入货单价"_s},
@@ -46,7 +48,8 @@ TEST(ShopDatabaseFile, NewShopHasTheEightTablesWithTheirColumns) {
         EXPECT_EQ(columnsOf(f.path(), table).join(u','), columns) << table.toStdString();
 }
 
-TEST(ShopDatabaseFile, NewShopHasTheThreeInfoRows) {
+TEST(ShopDatabaseFile, NewShopHasTheThreeInfoRows)
+{
     ShopFixture f;
     const auto shift = f.db->currentShift();
     ASSERT_TRUE(shift);
@@ -59,7 +62,8 @@ TEST(ShopDatabaseFile, NewShopHasTheThreeInfoRows) {
     EXPECT_FALSE(f.db->verifyOwnerPassword(QString()));
 }
 
-TEST(ShopDatabaseFile, OpeningNeverCreatesAndRefusesOtherFiles) {
+TEST(ShopDatabaseFile, OpeningNeverCreatesAndRefusesOtherFiles)
+{
     QTemporaryDir dir;
     ShopDatabase::OpenError error = ShopDatabase::OpenError::None;
     const QString missing = dir.filePath(u"bat.mdb"_s);
@@ -81,14 +85,16 @@ TEST(ShopDatabaseFile, OpeningNeverCreatesAndRefusesOtherFiles) {
     EXPECT_EQ(error, ShopDatabase::OpenError::NotAShop);
 }
 
-TEST(ShopDatabaseFile, CreateRefusesAnExistingFile) {
+TEST(ShopDatabaseFile, CreateRefusesAnExistingFile)
+{
     ShopFixture f;
     QString error;
     EXPECT_FALSE(ShopDatabase::create(f.path(), {}, &error));
     EXPECT_TRUE(f.db->currentShift());
 }
 
-TEST(Articles, NewArticleTakesTheDefaults) {
+TEST(Articles, NewArticleTakesTheDefaults)
+{
     ShopFixture f;
     const qint64 id = f.db->insertArticle({u"饮料"_s, u"可乐"_s, u"2.50"_s, 5, u"24\\12"_s, u"3"_s});
     ASSERT_GT(id, 0);
@@ -102,10 +108,12 @@ TEST(Articles, NewArticleTakesTheDefaults) {
     EXPECT_FALSE(f.db->article(id + 1));
 }
 
-TEST(Articles, UnusualTextsAreStoredAndReadBackUnchanged) {
+TEST(Articles, UnusualTextsAreStoredAndReadBackUnchanged)
+{
     ShopFixture f;
-    const QString texts[] = {u"O'Brien's"_s, u"back\\slash"_s, u"100%"_s, u"like _ and %"_s, u"笑😀"_s,
-                             u"'; DROP TABLE 销售主表; --"_s, u"\"quoted\""_s};
+    const QString texts[] = {u"O'Brien's"_s,    u"back\\slash"_s, u"100%"_s,
+                             u"like _ and %"_s, u"笑😀"_s,         u"'; DROP TABLE 销售主表; --"_s,
+                             u"\"quoted\""_s};
     for (const QString& t : texts) {
         const qint64 id = f.db->insertArticle({t, t, u"1"_s, 0, t, t});
         ASSERT_GT(id, 0) << t.toStdString();
@@ -122,7 +130,8 @@ TEST(Articles, UnusualTextsAreStoredAndReadBackUnchanged) {
     EXPECT_EQ(f.db->articles().size(), static_cast<qsizetype>(std::size(texts)));
 }
 
-TEST(Articles, StockUpdatesAndCounterReset) {
+TEST(Articles, StockUpdatesAndCounterReset)
+{
     ShopFixture f;
     const qint64 a = f.db->insertArticle({u"饮料"_s, u"可乐"_s, u"3"_s, 0, {}, {}});
     const qint64 b = f.db->insertArticle({u"饮料"_s, u"雪碧"_s, u"3"_s, 0, {}, {}});
@@ -144,15 +153,22 @@ TEST(Articles, StockUpdatesAndCounterReset) {
     EXPECT_EQ(f.db->articles().size(), 1);
 }
 
-TEST(Periods, OneDayIncludesBothEndsAndNothingElse) {
+TEST(Periods, OneDayIncludesBothEndsAndNothingElse)
+{
     ShopFixture f;
     const std::pair<QDateTime, qint64> sales[] = {
-        {at(2024, 3, 6, 23, 59, 59), 1}, {at(2024, 3, 7, 0, 0, 0), 10},  {at(2024, 3, 7, 9, 5, 3), 100},
+        {at(2024, 3, 6, 23, 59, 59), 1},    {at(2024, 3, 7, 0, 0, 0), 10},    {at(2024, 3, 7, 9, 5, 3), 100},
         {at(2024, 3, 7, 23, 59, 59), 1000}, {at(2024, 3, 8, 0, 0, 0), 10000},
     };
     for (const auto& [time, quantity] : sales)
-        ASSERT_TRUE(f.db->insertSale({time, {}, u"饮料"_s, u"可乐"_s, quantity, u"2.50"_s,
-                                      QString::number(2.5 * static_cast<double>(quantity)), u"小王"_s}));
+        ASSERT_TRUE(f.db->insertSale({time,
+                                      {},
+                                      u"饮料"_s,
+                                      u"可乐"_s,
+                                      quantity,
+                                      u"2.50"_s,
+                                      QString::number(2.5 * static_cast<double>(quantity)),
+                                      u"小王"_s}));
     const Period day = dayPeriod(QDate(2024, 3, 7));
     const auto rows = f.db->sales(day);
     ASSERT_EQ(rows.size(), 3);
@@ -169,13 +185,21 @@ TEST(Periods, OneDayIncludesBothEndsAndNothingElse) {
     EXPECT_DOUBLE_EQ(f.db->salesTotal(dayPeriod(QDate(2020, 1, 1))), 0);
 }
 
-TEST(Periods, PurchasesTransfersAndHandoversByPeriod) {
+TEST(Periods, PurchasesTransfersAndHandoversByPeriod)
+{
     ShopFixture f;
     const QDateTime t = at(2024, 3, 7, 9, 5, 3);
     ASSERT_TRUE(f.db->insertPurchase({t, {}, u"饮料"_s, u"可乐"_s, u"1.8"_s, 24, u"43.2"_s, u"小王"_s, u"仓库"_s}));
     ASSERT_TRUE(f.db->insertTransfer({t, {}, u"饮料"_s, u"可乐"_s, 12, u"3"_s, 12, 12, u"小王"_s}));
-    ASSERT_TRUE(f.db->insertHandoverRecord({u"JB20243795r3"_s, t, {}, u"2024年3月1日8时 至 2024年3月7日9时5分3秒"_s,
-                                            u"小王"_s, u"100"_s, u"20.5"_s, u"7.50"_s, u"一切正常"_s}));
+    ASSERT_TRUE(f.db->insertHandoverRecord({u"JB20243795r3"_s,
+                                            t,
+                                            {},
+                                            u"2024年3月1日8时 至 2024年3月7日9时5分3秒"_s,
+                                            u"小王"_s,
+                                            u"100"_s,
+                                            u"20.5"_s,
+                                            u"7.50"_s,
+                                            u"一切正常"_s}));
     ASSERT_TRUE(f.db->insertSnapshot({u"JB20243795r3"_s, u"饮料"_s, u"可乐"_s, 24, 12, 12, 9, 3, u"2.50"_s, u"7.5"_s}));
     const Period day = dayPeriod(t.date());
     EXPECT_EQ(f.db->purchases(day).value(0).location, u"仓库"_s);
@@ -195,7 +219,8 @@ TEST(Periods, PurchasesTransfersAndHandoversByPeriod) {
     EXPECT_EQ(snapshot[0].sold, 3);
 }
 
-TEST(Staff, PasswordsAreHashedAndVerified) {
+TEST(Staff, PasswordsAreHashedAndVerified)
+{
     ShopFixture f;
     ASSERT_TRUE(f.db->insertStaff(u"小李"_s, u"2222"_s, u"138"_s, u"110"_s, u"2024-1-1"_s));
     const auto member = f.db->staffMember(u"小李"_s);
@@ -218,12 +243,14 @@ TEST(Staff, PasswordsAreHashedAndVerified) {
 
 class Transactions : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         a = f.db->insertArticle({u"饮料"_s, u"可乐"_s, u"3"_s, 0, {}, {}});
         b = f.db->insertArticle({u"饮料"_s, u"雪碧"_s, u"3"_s, 0, {}, {}});
     }
     // Two lines of a checkout, as one booking.
-    bool book() {
+    bool book()
+    {
         auto tx = f.db->transaction();
         for (qint64 id : {a, b}) {
             if (!f.db->setBarAndSold(id, -1, 1) ||
@@ -238,7 +265,8 @@ protected:
     qint64 b = 0;
 };
 
-TEST_F(Transactions, AFailureAnywhereWritesNothing) {
+TEST_F(Transactions, AFailureAnywhereWritesNothing)
+{
     for (const QString& failing : {u"setBarAndSold"_s, u"insertSale"_s, u"commit"_s}) {
         int calls = 0;
         // Fail the second call of the operation (or the commit itself).
@@ -254,7 +282,8 @@ TEST_F(Transactions, AFailureAnywhereWritesNothing) {
     EXPECT_EQ(salesCount(), 2);
 }
 
-TEST_F(Transactions, NestedScopesCommitWithTheOutermost) {
+TEST_F(Transactions, NestedScopesCommitWithTheOutermost)
+{
     {
         auto outer = f.db->transaction();
         {
@@ -276,7 +305,8 @@ TEST_F(Transactions, NestedScopesCommitWithTheOutermost) {
     EXPECT_EQ(f.db->article(a)->bar, u"0"_s);
 }
 
-TEST(Copies, ACopyIsAConsistentShopDatabase) {
+TEST(Copies, ACopyIsAConsistentShopDatabase)
+{
     ShopFixture f;
     f.db->insertArticle({u"饮料"_s, u"可乐"_s, u"3"_s, 0, {}, {}});
     const QString target = f.dir.filePath(u"copy.mdb"_s);
@@ -291,13 +321,15 @@ TEST(Copies, ACopyIsAConsistentShopDatabase) {
     EXPECT_FALSE(QFile::exists(target + u".part"_s));
 }
 
-TEST(Copies, RefusedInsideATransaction) {
+TEST(Copies, RefusedInsideATransaction)
+{
     ShopFixture f;
     auto tx = f.db->transaction();
     EXPECT_FALSE(f.db->copyTo(f.dir.filePath(u"copy.mdb"_s)));
 }
 
-TEST(Durability, ACommittedBookingIsOnDiskBeforeTheConnectionCloses) {
+TEST(Durability, ACommittedBookingIsOnDiskBeforeTheConnectionCloses)
+{
     ShopFixture f;
     const qint64 id = f.db->insertArticle({u"饮料"_s, u"可乐"_s, u"3"_s, 0, {}, {}});
     {

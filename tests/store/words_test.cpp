@@ -7,13 +7,15 @@ using namespace Qt::Literals::StringLiterals;
 namespace tavrin {
 namespace {
 
-TEST(TruthWords, OnlyZhenIsTrue) {
+TEST(TruthWords, OnlyZhenIsTrue)
+{
     EXPECT_TRUE(isTrueWord(u"真"_s));
     for (const QString& w : {u"假"_s, u""_s, u"true"_s, u"1"_s, u" 真"_s})
         EXPECT_FALSE(isTrueWord(w)) << w.toStdString();
 }
 
-TEST(Flags, ZhenDeniesJiaGrantsAndMissingWordsDeny) {
+TEST(Flags, ZhenDeniesJiaGrantsAndMissingWordsDeny)
+{
     const QString allDenied = u"真/真/真/真/真/真/真/真/真/真/真/真/真"_s;
     EXPECT_EQ(allDeniedFlags(), allDenied);
     EXPECT_EQ(allGrantedFlags(), u"假/假/假/假/假/假/假/假/假/假/假/假/假"_s);
@@ -33,13 +35,15 @@ TEST(Flags, ZhenDeniesJiaGrantsAndMissingWordsDeny) {
     EXPECT_FALSE(flagGranted(allGrantedFlags(), 14));
 }
 
-TEST(Flags, BuiltFromGrants) {
+TEST(Flags, BuiltFromGrants)
+{
     QList<bool> granted(kFlagCount, false);
     granted[0] = granted[4] = true;
     EXPECT_EQ(flagsText(granted), u"假/真/真/真/假/真/真/真/真/真/真/真/真"_s);
 }
 
-TEST(GbkLength, ChineseCountsTwo) {
+TEST(GbkLength, ChineseCountsTwo)
+{
     const std::pair<QString, int> cases[] = {
         {u""_s, 0}, {u"abc"_s, 3}, {u"真"_s, 2}, {u"商品名称"_s, 8}, {u"可乐x3"_s, 6}, {u"，"_s, 2}, {u"１"_s, 2},
     };
@@ -47,7 +51,8 @@ TEST(GbkLength, ChineseCountsTwo) {
         EXPECT_EQ(gbkLength(text), length) << text.toStdString();
 }
 
-TEST(LocalCodePage, RoundTripsChineseAndBeyond) {
+TEST(LocalCodePage, RoundTripsChineseAndBeyond)
+{
     const QString text = u"中国红.she 😀 ü"_s;
     EXPECT_EQ(fromLocal8(toLocal8(text)), text);
     EXPECT_EQ(toLocal8(u"真"_s), QByteArray("\xD5\xE6"));

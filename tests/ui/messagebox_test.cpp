@@ -11,7 +11,8 @@ using namespace Qt::Literals::StringLiterals;
 namespace tavrin {
 namespace {
 
-TEST(MessageBox, RecordedAndAnsweredInTests) {
+TEST(MessageBox, RecordedAndAnsweredInTests)
+{
     MessageRecorder recorder;
     EXPECT_EQ(showMessage(u"请选择用户名"_s), QMessageBox::Ok);
     recorder.answerWith(QMessageBox::Cancel);
@@ -24,7 +25,8 @@ TEST(MessageBox, RecordedAndAnsweredInTests) {
     EXPECT_EQ(recorder.texts(), (QStringList{u"请选择用户名"_s, u"确定?"_s}));
 }
 
-TEST(MessageBox, ShowsARealBoxWithoutARecorder) {
+TEST(MessageBox, ShowsARealBoxWithoutARecorder)
+{
     QString shownText;
     QTimer::singleShot(50, [&] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
