@@ -1,14 +1,13 @@
 #include "application.h"
 
-#include "store/settings.h"
-#include "store/shopdatabase.h"
-#include "store/shopfolder.h"
+#include "appcontext.h"
+#include "loginwindow.h"
+#include "mainwindow.h"
+#include "singleinstance.h"
 #include "ui/messagebox.h"
 
 #include <QApplication>
-#include <QLabel>
 #include <QLibraryInfo>
-#include <QMainWindow>
 #include <QTranslator>
 
 using namespace Qt::Literals::StringLiterals;
@@ -25,18 +24,35 @@ void installChineseTranslation()
 int runApplication(const QString& home)
 {
     installChineseTranslation();
-    const ShopFolder folder(home);
-    auto db = ShopDatabase::open(folder.database());
-    if (!db) {
+    QApplication::setQuitOnLastWindowClosed(false);
+    AppContext context(home);
+
+    // The mode is read once, before the first-start values are written.
+    context.session.mode = operatingModeFromSetting(context.settings.read(keys::mode));
+    SingleInstance instance(context.folder.root());
+    if (!instance.acquire()) {
+        showMessage(u"本程序已运行,不能重复运行!"_s);
+        return 1;
+    }
+
+    context.db = ShopDatabase::open(context.folder.database());
+    if (!context.db) {
         showMessage(u"连接数据库失败！！！"_s);
         return 1;
     }
-    const Settings settings(folder.settings());
-    if (settings.isFreshInstallation())
-        settings.writeFreshInstallationValues();
-    QMainWindow window;
-    window.setWindowTitle(u"["_s + db->shopName() + u"]Tavrin"_s);
-    window.setCentralWidget(new QLabel(db->shopName(), &window));
+    MainWindow window(context);
+    {
+        LoginWindow login(*context.db, context.session, context.initialOwnerPassword(), &window);
+        if (login.exec() != QDialog::Accepted)
+            return 0;
+    }
+    if (!window.restore())
+        return 1;
+    window.applyLoginState();
+    context.session.shopName = context.db->shopName();
+    window.setWindowTitle(u"["_s + context.session.shopName + u"]Tavrin"_s);
+    if (context.settings.isFreshInstallation())
+        context.settings.writeFreshInstallationValues();
     window.showMaximized();
     return QApplication::exec();
 }

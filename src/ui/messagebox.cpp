@@ -1,6 +1,9 @@
 #include "messagebox.h"
 
 #include <QApplication>
+#include <QLoggingCategory>
+
+Q_LOGGING_CATEGORY(lcMessages, "tavrin.messages")
 
 namespace tavrin {
 
@@ -42,6 +45,8 @@ QMessageBox::Icon boxIcon(MessageIcon icon)
 QMessageBox::StandardButton showMessage(const QString& text, MessageIcon icon, QMessageBox::StandardButtons buttons,
                                         const QString& title, QWidget* parent)
 {
+    // Every message is also written to the log, so that what a user saw can be traced.
+    qCInfo(lcMessages, "%s: %s", qPrintable(title), qPrintable(text));
     if (MessageRecorder* r = recorder()) {
         const Message m{text, title, icon, buttons};
         r->m_messages.append(m);

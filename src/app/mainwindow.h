@@ -1,0 +1,114 @@
+#pragma once
+
+#include "appcontext.h"
+
+#include <QMainWindow>
+
+#include <functional>
+
+class QAction;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QMenu;
+class QPlainTextEdit;
+class QPushButton;
+class QSystemTrayIcon;
+class QToolBar;
+
+namespace tavrin {
+
+class TextList;
+struct LogEntry;
+
+// The counter: goods list, sale and count panels, operation log, notes, menus, toolbar, status bar
+// and tray icon. Positions follow the client area (w × h) as the layout rule places them.
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit MainWindow(AppContext& context, QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    // Reloads the current shift and refreshes everything that shows it. False when the clock is
+    // earlier than the last handover: the message is shown and the program must end.
+    bool restore();
+    // Shows the login state: toolbar button 0, the mode text and the governed entries.
+    void applyLoginState();
+    // Opens or closes the governed entries by the session's rights.
+    void applyRights();
+
+    // Adds an entry to the operation log: at the top of the list and at the end of the file.
+    void appendLog(const QString& event, const QString& article, const QString& price, const QString& quantity,
+                   const QString& amount);
+    void loadLog();
+    void saveNotes();
+    // The close request of the close box, the menu, the toolbar and the tray: notes saved, then
+    // the exit window decides.
+    void requestClose();
+
+    // How the program ends (closing the shop database and the tray icon is done before).
+    void setExitHandler(std::function<void(int)> handler) { m_exitHandler = std::move(handler); }
+
+    // Controls other parts and tests reach.
+    QAction* toolbarAction(int index) const { return m_toolActions.value(index); }
+    QAction* menuEntry(const QString& text) const;
+    TextList* goodsList() const { return m_goods; }
+    TextList* logList() const { return m_log; }
+    QLabel* modeLabel() const { return m_mode; }
+    QWidget* client() const { return m_client; }
+    QString statusText(int part) const;
+
+    // Places every control for the client size (also called on every resize).
+    void layoutClient();
+    // The client height the layout rule works with: the area below the menu bar.
+    int clientHeight() const;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildMenus();
+    void buildToolbar();
+    void buildClient();
+    void buildStatusBar();
+    void buildTray();
+    void applyOperatingMode();
+    void toggleBossMode();
+    void toggleLogSize();
+    void openOwnerPasswordChange();
+    void endProgram(int code);
+
+    AppContext& m_context;
+    std::function<void(int)> m_exitHandler;
+
+    QWidget* m_client = nullptr;
+    QToolBar* m_toolbar = nullptr;
+    QList<QAction*> m_toolActions;
+    QList<QAction*> m_menuEntries;
+    QMenu* m_trayMenu = nullptr;
+    QMenu* m_goodsMenu = nullptr;
+    QSystemTrayIcon* m_tray = nullptr;
+
+    QFrame* m_topBar = nullptr;
+    QLabel* m_mode = nullptr;
+    QLabel* m_slogan = nullptr;
+    QLabel* m_logo = nullptr;
+    QPushButton* m_saveNotes = nullptr;
+    QPlainTextEdit* m_notes = nullptr;
+    TextList* m_goods = nullptr;
+    TextList* m_log = nullptr;
+    QWidget* m_rightPanel = nullptr;
+    QGroupBox* m_salePanel = nullptr;
+    QGroupBox* m_countPanel = nullptr;
+    QGroupBox* m_shiftPanel = nullptr;
+    QLabel* m_previousTakings = nullptr;
+    QList<QLabel*> m_statusParts;
+
+    bool m_logEnlarged = false;
+    QString m_savedModeText;
+    bool m_leaving = false;
+    bool m_built = false;
+};
+
+} // namespace tavrin

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+
+namespace tavrin {
+
+class ShopDatabase;
+
+// Changing the owner's password: the checks in their order, then the update.
+enum class OwnerPasswordChange {
+    Changed,
+    NewEmpty,          // "密码不能为空！"
+    ConfirmationEmpty, // "请确认密码！"
+    Mismatch,          // "两次输入密码不一致，请重新输入！"
+    WrongOldPassword,  // "原始老板密码不正确，请重新输入！！！"
+    Failed,            // "修改失败"
+};
+
+OwnerPasswordChange changeOwnerPassword(ShopDatabase& db, const QString& oldPassword, const QString& newPassword,
+                                        const QString& confirmation);
+
+// Checking the owner's password before boss mode is switched on.
+enum class OwnerPasswordCheck {
+    Right,
+    Empty, // "密码不能为空."
+    Wrong, // "您输入的口令不对,请重新输入."
+};
+
+OwnerPasswordCheck checkOwnerPassword(ShopDatabase& db, const QString& typed);
+
+} // namespace tavrin

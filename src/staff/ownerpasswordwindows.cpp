@@ -1,0 +1,128 @@
+#include "ownerpasswordwindows.h"
+
+#include "ownerpassword.h"
+#include "ui/messagebox.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace tavrin {
+
+namespace {
+
+QLineEdit* passwordBox(QWidget* parent, const QString& name, const QRect& place)
+{
+    auto* box = new QLineEdit(parent);
+    box->setObjectName(name);
+    box->setEchoMode(QLineEdit::Password);
+    box->setGeometry(place);
+    return box;
+}
+
+QPushButton* button(QWidget* parent, const QString& text, const QRect& place)
+{
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(text);
+    b->setGeometry(place);
+    return b;
+}
+
+void labelAt(QWidget* parent, const QString& text, const QRect& place)
+{
+    auto* l = new QLabel(text, parent);
+    l->setGeometry(place);
+}
+
+} // namespace
+
+OwnerPasswordCheckWindow::OwnerPasswordCheckWindow(ShopDatabase& db, const QString& presetPassword, QWidget* parent)
+    : QDialog(parent), m_db(db)
+{
+    setWindowTitle(u"老板密码验证"_s);
+    setFixedSize(263, 127);
+    labelAt(this, u"请输入密码："_s, {20, 20, 100, 22});
+    m_password = passwordBox(this, u"密码框"_s, {20, 46, 223, 24});
+    m_password->setText(presetPassword);
+    auto* ok = button(this, u"确 定"_s, {60, 84, 70, 28});
+    auto* close = button(this, u"关 闭"_s, {140, 84, 70, 28});
+    ok->setDefault(true);
+    connect(ok, &QPushButton::clicked, this, &OwnerPasswordCheckWindow::confirm);
+    connect(close, &QPushButton::clicked, this, &QDialog::reject);
+    m_password->setFocus();
+    m_password->selectAll();
+}
+
+void OwnerPasswordCheckWindow::confirm()
+{
+    switch (checkOwnerPassword(m_db, m_password->text())) {
+    case OwnerPasswordCheck::Empty:
+        showMessage(u"密码不能为空."_s, MessageIcon::None, QMessageBox::Ok, kDefaultMessageTitle, this);
+        m_password->setFocus();
+        return;
+    case OwnerPasswordCheck::Wrong:
+        showMessage(u"您输入的口令不对,请重新输入."_s, MessageIcon::None, QMessageBox::Ok, kDefaultMessageTitle, this);
+        m_password->clear();
+        m_password->setFocus();
+        return;
+    case OwnerPasswordCheck::Right:
+        accept();
+        return;
+    }
+}
+
+OwnerPasswordChangeWindow::OwnerPasswordChangeWindow(ShopDatabase& db, QWidget* parent) : QDialog(parent), m_db(db)
+{
+    setWindowTitle(u"老板密码修改"_s);
+    setFixedSize(263, 208);
+    labelAt(this, u"原始密码："_s, {20, 22, 80, 22});
+    labelAt(this, u"新密码："_s, {20, 62, 80, 22});
+    labelAt(this, u"确认密码："_s, {20, 102, 80, 22});
+    m_old = passwordBox(this, u"密码框"_s, {100, 22, 143, 24});
+    m_new = passwordBox(this, u"新密码框"_s, {100, 62, 143, 24});
+    m_confirmation = passwordBox(this, u"确认密码框"_s, {100, 102, 143, 24});
+    auto* change = button(this, u"修改[&S]"_s, {50, 150, 75, 28});
+    auto* close = button(this, u"关闭[&C]"_s, {140, 150, 75, 28});
+    change->setDefault(true);
+    connect(change, &QPushButton::clicked, this, &OwnerPasswordChangeWindow::change);
+    connect(close, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void OwnerPasswordChangeWindow::change()
+{
+    auto say = [this](const QString& text, MessageIcon icon) {
+        showMessage(text, icon, QMessageBox::Ok, kDefaultMessageTitle, this);
+    };
+    switch (changeOwnerPassword(m_db, m_old->text(), m_new->text(), m_confirmation->text())) {
+    case OwnerPasswordChange::NewEmpty:
+        say(u"密码不能为空！"_s, MessageIcon::Warning);
+        m_old->setFocus();
+        return;
+    case OwnerPasswordChange::ConfirmationEmpty:
+        say(u"请确认密码！"_s, MessageIcon::Warning);
+        m_confirmation->setFocus();
+        return;
+    case OwnerPasswordChange::Mismatch:
+        say(u"两次输入密码不一致，请重新输入！"_s, MessageIcon::None);
+        m_new->clear();
+        m_confirmation->clear();
+        m_new->setFocus();
+        return;
+    case OwnerPasswordChange::WrongOldPassword:
+        say(u"原始老板密码不正确，请重新输入！！！"_s, MessageIcon::Error);
+        m_old->clear();
+        m_old->setFocus();
+        return;
+    case OwnerPasswordChange::Failed:
+        say(u"修改失败"_s, MessageIcon::None);
+        return;
+    case OwnerPasswordChange::Changed:
+        say(u"密码修改成功"_s, MessageIcon::None);
+        accept();
+        return;
+    }
+}
+
+} // namespace tavrin

@@ -1,0 +1,86 @@
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QColor>
+#include <QHash>
+#include <QList>
+#include <QStringList>
+#include <QTreeView>
+
+namespace tavrin {
+
+// Column of a text list: header, width in pixels (0 hides the column) and alignment.
+struct ListColumn {
+    QString header;
+    int width = 0;
+    Qt::Alignment alignment = Qt::AlignLeft;
+};
+
+// The rows of a report-style list: every cell is text, as the program's lists hold them. Rows can
+// be replaced all at once (cheap for large lists), inserted at the top, read and written by index.
+class TextListModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit TextListModel(QList<ListColumn> columns, QObject* parent = nullptr);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+    const QList<ListColumn>& columns() const { return m_columns; }
+    void setRows(QList<QStringList> rows);
+    const QList<QStringList>& rows() const { return m_rows; }
+    void clear() { setRows({}); }
+    void insertAtTop(QStringList row);
+    QString cell(int row, int column) const;
+    void setCell(int row, int column, const QString& text);
+    // Puts the rows in a new order: order[i] is the old index of the row that goes to place i.
+    void reorder(const QList<int>& order);
+
+    // Banding: odd rows (counting from 0) drawn on this colour; invalid switches banding off.
+    void setBandColour(const QColor& colour);
+    // Colours of single cells, kept by row index until cleared.
+    void setCellColours(int row, int column, const QColor& text, const QColor& background);
+    void clearCellColours();
+
+private:
+    struct Colours {
+        QColor text;
+        QColor background;
+    };
+    static qint64 key(int row, int column) { return (static_cast<qint64>(row) << 32) | static_cast<quint32>(column); }
+    void normalise(QStringList& row) const;
+
+    QList<ListColumn> m_columns;
+    QList<QStringList> m_rows;
+    QColor m_band;
+    QHash<qint64, Colours> m_cellColours;
+};
+
+// A report-style list view over a TextListModel: one selected row, column widths where 0 hides
+// the column, and row-level signals.
+class TextList : public QTreeView {
+    Q_OBJECT
+public:
+    explicit TextList(QList<ListColumn> columns, QWidget* parent = nullptr);
+
+    TextListModel* rows() const { return m_model; }
+    // Sets a column's width; 0 hides it.
+    void setWidth(int column, int width);
+    int width(int column) const;
+    // The selected row, or -1.
+    int currentRow() const;
+    void selectRow(int row);
+
+signals:
+    void currentRowChanged(int row);
+    void rowClicked(int row);
+    void rowDoubleClicked(int row);
+    void headerClicked(int column);
+
+private:
+    TextListModel* m_model;
+};
+
+} // namespace tavrin

@@ -1,0 +1,380 @@
+#include "app/loginwindow.h"
+#include "dialogs.h"
+#include "shellfixture.h"
+#include "store/words.h"
+#include "ui/messagebox.h"
+#include "ui/textlist.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::Literals::StringLiterals;
+using tavrin::test::at;
+using tavrin::test::clickButton;
+using tavrin::test::onNextDialog;
+using tavrin::test::ShellFixture;
+
+namespace tavrin {
+namespace {
+
+const QStringList kGovernedMenuEntries = {u"初始化数据"_s, u"老板密码修改"_s, u"销售查询"_s, u"库存状态"_s,
+                                          u"交班情况"_s,   u"商品进货"_s,     u"商品管理"_s, u"入货查询"_s,
+                                          u"销售统计"_s,   u"数据还原"_s,     u"吧台加货"_s};
+const QStringList kOpenToAll = {u"交班"_s,     u"软件设置"_s,      u"数据备份"_s,
+                                u"关闭退出"_s, u"员工密码/管理"_s, u"交班清点"_s};
+
+QStringList enabledGoverned(MainWindow& w)
+{
+    QStringList enabled;
+    for (const QString& entry : kGovernedMenuEntries + QStringList{u"仓库-> 吧台"_s, u"商品入货"_s})
+        if (w.menuEntry(entry)->isEnabled())
+            enabled << entry;
+    if (w.toolbarAction(9)->isEnabled())
+        enabled << u"button 9"_s;
+    return enabled;
+}
+
+// ---------------------------------------------------------------- login window
+
+struct LoginCase {
+    QString name;
+    QString password;
+    QString message; // empty when the login succeeds
+};
+
+TEST(LoginWindow, OffersThePersonOnDutyAndTheOwner)
+{
+    ShellFixture f;
+    LoginWindow login(*f.context->db, f.context->session, u"168"_s);
+    auto* names = login.findChild<QComboBox*>(u"用户名框"_s);
+    ASSERT_EQ(names->count(), 2);
+    EXPECT_EQ(names->itemText(0), u"小王"_s);
+    EXPECT_EQ(names->itemText(1), u"BOSS"_s);
+    EXPECT_EQ(names->currentIndex(), 0);
+    EXPECT_EQ(login.findChild<QLabel*>(u"透明标签1"_s)->text(), u"[ 小王 ]尚没交班！登陆后继续值班或交班。"_s);
+    EXPECT_EQ(login.findChild<QLineEdit*>(u"密码框"_s)->text(), u"168"_s);
+    EXPECT_EQ(login.windowTitle(), u"Tavrin Admin[登陆]"_s);
+}
+
+TEST(LoginWindow, RefusesWrongPasswordsAndAcceptsRightOnes)
+{
+    const LoginCase cases[] = {
+        {u"小王"_s, u"1112"_s, u"您输入的密码不对,请重新输入."_s},
+        {u"小王"_s, u""_s, u"您输入的密码不对,请重新输入."_s},
+        {u"BOSS"_s, u"1111"_s, u"您输入的老板密码不对,请重新输入."_s},
+        {u"BOSS"_s, u"168 "_s, u"您输入的老板密码不对,请重新输入."_s},
+        {u"小王"_s, u"1111"_s, {}},
+        {u"BOSS"_s, u"168"_s, {}},
+    };
+    for (const LoginCase& c : cases) {
+        ShellFixture f;
+        MessageRecorder messages;
+        LoginWindow login(*f.context->db, f.context->session, u"168"_s);
+        login.findChild<QComboBox*>(u"用户名框"_s)->setCurrentText(c.name);
+        auto* password = login.findChild<QLineEdit*>(u"密码框"_s);
+        password->setText(c.password);
+        login.findChild<QPushButton*>(u"登陆按钮"_s)->click();
+        const std::string what = QString(c.name + u'/' + c.password).toStdString();
+        if (c.message.isEmpty()) {
+            EXPECT_TRUE(messages.messages().isEmpty()) << what;
+            EXPECT_EQ(login.result(), QDialog::Accepted) << what;
+            EXPECT_EQ(f.context->session.user, c.name) << what;
+        } else {
+            EXPECT_EQ(messages.texts(), QStringList{c.message}) << what;
+            EXPECT_EQ(messages.messages().value(0).icon, MessageIcon::None);
+            EXPECT_NE(login.result(), QDialog::Accepted) << what;
+            EXPECT_TRUE(password->text().isEmpty()) << what;
+            EXPECT_FALSE(f.context->session.loggedIn()) << what;
+        }
+    }
+}
+
+TEST(Session, NobodyLogsInWithoutANameOrAStaffAccount)
+{
+    ShellFixture f;
+    EXPECT_EQ(f.context->session.login(*f.context->db, QString(), u"1111"_s), LoginResult::NoName);
+    // A person on duty without a staff account: the empty stored password never matches.
+    EXPECT_EQ(f.context->session.login(*f.context->db, u"值班员"_s, QString()), LoginResult::WrongStaffPassword);
+    EXPECT_FALSE(f.context->session.loggedIn());
+}
+
+// ---------------------------------------------------------------- rights and boss mode
+
+TEST(Rights, FlagsOpenExactlyTheirEntries)
+{
+    const std::pair<QString, QStringList> cases[] = {
+        {allDeniedFlags(), {}},
+        {u"假/真/真/真/假/真/真/真/真/真/真/真/真"_s, {u"初始化数据"_s, u"库存状态"_s, u"button 9"_s}},
+        {u"真/真/真/真/真/真/假/真/真/真/真/真/假"_s, {u"商品进货"_s, u"吧台加货"_s, u"仓库-> 吧台"_s, u"商品入货"_s}},
+        {allGrantedFlags(), kGovernedMenuEntries + QStringList{u"仓库-> 吧台"_s, u"商品入货"_s, u"button 9"_s}},
+    };
+    for (const auto& [flags, expected] : cases) {
+        ShellFixture f(flags);
+        ASSERT_TRUE(f.logIn(u"小王"_s, u"1111"_s));
+        EXPECT_EQ(enabledGoverned(f.window()), expected) << flags.toStdString();
+        for (const QString& entry : kOpenToAll)
+            EXPECT_TRUE(f.window().menuEntry(entry)->isEnabled()) << entry.toStdString();
+        for (int button : {0, 2, 3, 5, 6, 7, 11, 12, 14, 15})
+            EXPECT_TRUE(f.window().toolbarAction(button)->isEnabled()) << button;
+        EXPECT_EQ(f.context->session.rightsSwitch, flagGranted(flags, 3));
+        EXPECT_EQ(f.context->session.staffSwitch, flagGranted(flags, 11));
+    }
+}
+
+TEST(BossMode, OwnerLoginOpensEverything)
+{
+    ShellFixture f(allDeniedFlags());
+    ASSERT_TRUE(f.logIn(u"BOSS"_s, u"168"_s));
+    MainWindow& w = f.window();
+    EXPECT_TRUE(f.context->session.bossMode);
+    EXPECT_EQ(w.modeLabel()->text(), u"<你已进入老板模式>"_s);
+    EXPECT_EQ(w.toolbarAction(0)->text(), u"退出老板模式"_s);
+    EXPECT_TRUE(w.toolbarAction(0)->isChecked());
+    EXPECT_EQ(enabledGoverned(w).size(), kGovernedMenuEntries.size() + 3);
+    EXPECT_EQ(w.statusText(1), u"BOSS"_s);
+}
+
+TEST(BossMode, StaffSwitchesItOnWithTheOwnerPasswordAndOffAgain)
+{
+    ShellFixture f(allDeniedFlags());
+    ASSERT_TRUE(f.logIn(u"小王"_s, u"1111"_s));
+    MainWindow& w = f.window();
+    EXPECT_FALSE(f.context->session.bossMode);
+    EXPECT_EQ(w.modeLabel()->text(), u"吧台销售记录状态"_s);
+    EXPECT_EQ(w.toolbarAction(0)->text(), u"进入老板模式"_s);
+
+    {
+        MessageRecorder messages;
+        onNextDialog([](QDialog* d) {
+            auto* box = d->findChild<QLineEdit*>(u"密码框"_s);
+            EXPECT_EQ(box->text(), u"168"_s); // preset with the initial owner password
+            box->setText(u"wrong"_s);
+            clickButton(d, u"确 定"_s);
+            clickButton(d, u"关 闭"_s);
+        });
+        w.toolbarAction(0)->trigger();
+        EXPECT_EQ(messages.texts(), QStringList{u"您输入的口令不对,请重新输入."_s});
+        EXPECT_FALSE(f.context->session.bossMode);
+        EXPECT_FALSE(w.toolbarAction(0)->isChecked());
+    }
+
+    onNextDialog([](QDialog* d) { clickButton(d, u"确 定"_s); }); // the preset text is still the password
+    w.toolbarAction(0)->trigger();
+    EXPECT_TRUE(f.context->session.bossMode);
+    EXPECT_EQ(w.modeLabel()->text(), u"<你已进入老板模式>"_s);
+    EXPECT_TRUE(w.toolbarAction(0)->isChecked());
+    EXPECT_EQ(enabledGoverned(w).size(), kGovernedMenuEntries.size() + 3);
+    EXPECT_EQ(f.context->session.flags, allDeniedFlags()); // his own flags stay
+    EXPECT_FALSE(f.context->session.rightsSwitch);
+
+    w.toolbarAction(0)->trigger();
+    EXPECT_FALSE(f.context->session.bossMode);
+    EXPECT_EQ(w.modeLabel()->text(), u"吧台销售记录状态"_s);
+    EXPECT_FALSE(w.toolbarAction(0)->isChecked());
+    EXPECT_TRUE(enabledGoverned(w).isEmpty());
+}
+
+TEST(BossMode, OwnerLeavesThroughTheLoginWindow)
+{
+    ShellFixture f(allDeniedFlags());
+    ASSERT_TRUE(f.logIn(u"BOSS"_s, u"168"_s));
+    onNextDialog([](QDialog* d) {
+        d->findChild<QComboBox*>(u"用户名框"_s)->setCurrentIndex(0);
+        d->findChild<QLineEdit*>(u"密码框"_s)->setText(u"1111"_s);
+        clickButton(d, u"登陆按钮"_s);
+    });
+    f.window().toolbarAction(0)->trigger();
+    EXPECT_EQ(f.context->session.user, u"小王"_s);
+    EXPECT_FALSE(f.context->session.bossMode);
+    EXPECT_EQ(f.window().modeLabel()->text(), u"吧台销售记录状态"_s);
+    EXPECT_TRUE(enabledGoverned(f.window()).isEmpty());
+}
+
+TEST(BossMode, ClosingTheOwnersLoginWindowEndsTheProgram)
+{
+    ShellFixture f;
+    ASSERT_TRUE(f.logIn(u"BOSS"_s, u"168"_s));
+    int exitCode = -1;
+    f.window().setExitHandler([&](int code) { exitCode = code; });
+    onNextDialog([](QDialog* d) { clickButton(d, u"按钮1"_s); });
+    f.window().toolbarAction(0)->trigger();
+    EXPECT_EQ(exitCode, 0);
+}
+
+// ---------------------------------------------------------------- window
+
+TEST(MainWindow, BarOnlyModeHidesTheWarehouse)
+{
+    for (const bool barOnly : {false, true}) {
+        ShellFixture f;
+        f.context->session.mode = barOnly ? OperatingMode::BarOnly : OperatingMode::TwoLocations;
+        MainWindow& w = f.window();
+        EXPECT_EQ(w.goodsList()->width(1), barOnly ? 100 : 50);
+        EXPECT_EQ(w.goodsList()->width(3), barOnly ? 0 : 50);
+        EXPECT_EQ(w.menuEntry(u"吧台加货"_s)->isVisible(), !barOnly);
+        EXPECT_EQ(w.menuEntry(u"仓库-> 吧台"_s)->isVisible(), !barOnly);
+        EXPECT_EQ(w.toolbarAction(5)->isVisible(), !barOnly);
+    }
+}
+
+TEST(MainWindow, LayoutFollowsTheClientSize)
+{
+    ShellFixture f;
+    MainWindow& w = f.window();
+    w.show();
+    w.resize(1000, 700);
+    QApplication::processEvents();
+    ASSERT_EQ(w.client()->width(), 1000);
+    const int h = w.clientHeight();
+    EXPECT_EQ(w.goodsList()->geometry(), QRect(146, 77, 650, h - 182));
+    EXPECT_EQ(w.goodsList()->width(8), 121);
+    EXPECT_EQ(w.logList()->geometry(), QRect(146, h - 102, 650, 80));
+    EXPECT_EQ(w.logList()->width(2), 121);
+    EXPECT_EQ(w.client()->findChild<QWidget*>(u"分组框4"_s)->geometry(), QRect(805, 76, 190, h - 200));
+    EXPECT_EQ(w.client()->findChild<QWidget*>(u"分组框2"_s)->geometry(), QRect(805, h - 125, 190, 104));
+    w.hide();
+}
+
+TEST(MainWindow, RestoreShowsTheShiftAndRefusesAClockBeforeTheLastHandover)
+{
+    ShellFixture f;
+    ASSERT_TRUE(f.logIn(u"小王"_s, u"1111"_s));
+    EXPECT_EQ(f.window().statusText(3), u"当前班接班时间： 2024年3月7日9时5分3秒"_s);
+    EXPECT_EQ(f.window().client()->findChild<QLabel*>(u"透明标签3"_s)->text(), u"7.50 元"_s);
+
+    f.clock.set(at(2024, 3, 7, 9, 5, 2));
+    MessageRecorder messages;
+    EXPECT_FALSE(f.window().restore());
+    ASSERT_EQ(messages.messages().size(), 1);
+    EXPECT_EQ(messages.messages()[0].text, u"上次交班时间大于系统时间，禁止登陆！请检查！"_s);
+    EXPECT_EQ(messages.messages()[0].title, u"系统时间发生错误"_s);
+    EXPECT_EQ(messages.messages()[0].icon, MessageIcon::Warning);
+
+    f.clock.set(at(2024, 3, 7, 9, 5, 3)); // the same second passes
+    EXPECT_TRUE(f.window().restore());
+}
+
+TEST(MainWindow, AShopWithoutHandoversStartsWithZeroTakings)
+{
+    ShellFixture f;
+    f.context->db->setCurrentShift(u"2024年3月1日"_s, QString(), u"小王"_s);
+    ASSERT_TRUE(f.logIn(u"小王"_s, u"1111"_s));
+    EXPECT_EQ(f.window().client()->findChild<QLabel*>(u"透明标签3"_s)->text(), u"0.00 元"_s);
+}
+
+TEST(MainWindow, HandoverRequestChecksTheClockStrictly)
+{
+    ShellFixture f;
+    ASSERT_TRUE(f.logIn(u"小王"_s, u"1111"_s));
+    f.clock.set(at(2024, 3, 7, 9, 5, 3));
+    MessageRecorder messages;
+    f.window().toolbarAction(2)->trigger();
+    EXPECT_EQ(messages.texts(), QStringList{u"系统时间发生错误！请检查！"_s});
+    EXPECT_EQ(messages.messages().value(0).icon, MessageIcon::Warning);
+}
+
+TEST(MainWindow, NotesAreSavedAtCloseAndTheProgramGoesOnWhenCancelled)
+{
+    ShellFixture f;
+    ASSERT_TRUE(f.logIn(u"小王"_s, u"1111"_s));
+    MainWindow& w = f.window();
+    bool ended = false;
+    w.setExitHandler([&](int) { ended = true; });
+    w.show();
+    w.client()->findChild<QPlainTextEdit*>(u"编辑框1"_s)->setPlainText(u"可乐明天到货\n找零备用金 200"_s);
+    onNextDialog([](QDialog* d) {
+        EXPECT_EQ(d->windowTitle(), u"软件退出"_s);
+        clickButton(d, u"取消退出"_s);
+    });
+    w.close();
+    EXPECT_FALSE(ended);
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(f.context->db->currentShift()->notes, u"可乐明天到货\n找零备用金 200"_s);
+
+    onNextDialog([](QDialog* d) { clickButton(d, u"直接退出"_s); });
+    w.close();
+    EXPECT_TRUE(ended);
+    EXPECT_FALSE(w.isVisible());
+}
+
+TEST(MainWindow, OperationLogShowsTheNewestFirstAndKeepsItAcrossRuns)
+{
+    ShellFixture f;
+    ASSERT_TRUE(f.logIn(u"小王"_s, u"1111"_s));
+    f.window().appendLog(u"销售"_s, u"可乐"_s, u"2.50"_s, u"3"_s, u"7.50"_s);
+    f.clock.advance(60);
+    f.window().appendLog(u"吧台进货"_s, u"雪碧"_s, QString(), u"24"_s, QString());
+    TextListModel* rows = f.window().logList()->rows();
+    ASSERT_EQ(rows->rowCount(), 2);
+    EXPECT_EQ(rows->cell(0, 2), u"雪碧"_s);
+    EXPECT_EQ(rows->cell(0, 0), u"2024年3月8日10时1分"_s);
+    EXPECT_EQ(rows->cell(1, 5), u"7.50"_s);
+
+    f.main.reset();
+    f.context->log = std::make_unique<OperationLog>(f.context->folder.operationLog());
+    ASSERT_TRUE(f.logIn(u"小王"_s, u"1111"_s));
+    rows = f.window().logList()->rows();
+    ASSERT_EQ(rows->rowCount(), 2);
+    EXPECT_EQ(rows->cell(0, 1), u"吧台进货"_s);
+    EXPECT_EQ(rows->cell(1, 1), u"销售"_s);
+}
+
+TEST(MainWindow, DoubleClickEnlargesTheLogAndRestoresTheModeText)
+{
+    ShellFixture f;
+    ASSERT_TRUE(f.logIn(u"BOSS"_s, u"168"_s));
+    MainWindow& w = f.window();
+    w.show();
+    w.resize(1000, 700);
+    QApplication::processEvents();
+    const int h = w.clientHeight();
+    QTest::mouseDClick(w.logList()->viewport(), Qt::LeftButton);
+    EXPECT_EQ(w.modeLabel()->text(), u"{ 操作事件记录查看 }"_s);
+    EXPECT_EQ(w.logList()->geometry(), QRect(146, 77, 650, h - 102));
+    QTest::mouseDClick(w.logList()->viewport(), Qt::LeftButton);
+    EXPECT_EQ(w.modeLabel()->text(), u"<你已进入老板模式>"_s);
+    EXPECT_EQ(w.logList()->geometry(), QRect(146, h - 102, 650, 80));
+    w.hide();
+}
+
+TEST(OwnerPassword, ChangeWindowChecksInOrder)
+{
+    struct Case {
+        QString old, fresh, confirmation, message;
+    };
+    const Case cases[] = {
+        {u"168"_s, u""_s, u"x"_s, u"密码不能为空！"_s},
+        {u"168"_s, u"x"_s, u""_s, u"请确认密码！"_s},
+        {u"168"_s, u"x"_s, u"y"_s, u"两次输入密码不一致，请重新输入！"_s},
+        {u"169"_s, u"x"_s, u"x"_s, u"原始老板密码不正确，请重新输入！！！"_s},
+        {u"168"_s, u"新的 Pass'%"_s, u"新的 Pass'%"_s, u"密码修改成功"_s},
+    };
+    for (const Case& c : cases) {
+        ShellFixture f;
+        ASSERT_TRUE(f.logIn(u"BOSS"_s, u"168"_s));
+        MessageRecorder messages;
+        onNextDialog([&c](QDialog* d) {
+            d->findChild<QLineEdit*>(u"密码框"_s)->setText(c.old);
+            d->findChild<QLineEdit*>(u"新密码框"_s)->setText(c.fresh);
+            d->findChild<QLineEdit*>(u"确认密码框"_s)->setText(c.confirmation);
+            clickButton(d, u"修改[&S]"_s);
+            if (d->isVisible())
+                clickButton(d, u"关闭[&C]"_s);
+        });
+        f.window().menuEntry(u"老板密码修改"_s)->trigger();
+        EXPECT_EQ(messages.texts(), QStringList{c.message});
+        const bool changed = c.message == u"密码修改成功"_s;
+        EXPECT_EQ(f.context->db->verifyOwnerPassword(c.fresh), changed) << c.message.toStdString();
+        EXPECT_EQ(f.context->db->verifyOwnerPassword(u"168"_s), !changed);
+    }
+}
+
+} // namespace
+} // namespace tavrin

@@ -1,0 +1,90 @@
+#include "maintenance/shopcreation.h"
+#include "store/shopfolder.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace tavrin {
+namespace {
+
+// Starts the program on a folder, headless; it waits in its login window.
+std::unique_ptr<QProcess> start(const QString& home)
+{
+    auto p = std::make_unique<QProcess>();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+    p->setProcessEnvironment(env);
+    p->start(QString::fromUtf8(TAVRIN_EXECUTABLE), {u"--home"_s, home});
+    p->waitForStarted();
+    return p;
+}
+
+// Waits until the process has written text to its error output, or the time is up.
+bool waitForOutput(QProcess& p, const QString& text, int milliseconds, QByteArray& seen)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < milliseconds) {
+        p.waitForReadyRead(100);
+        seen += p.readAllStandardError();
+        if (QString::fromUtf8(seen).contains(text))
+            return true;
+    }
+    return false;
+}
+
+bool waitForFile(const QString& path, int milliseconds)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < milliseconds && !QFile::exists(path))
+        QThread::msleep(50);
+    return QFile::exists(path);
+}
+
+TEST(SingleInstance, ASecondStartIsRefusedAndAStaleLockIsTakenOver)
+{
+    QTemporaryDir shipped;
+    QDir(shipped.path()).mkpath(u"skine"_s);
+    QFile settings(shipped.filePath(u"skine/sinfo.ini"_s));
+    ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+    settings.write("[user]\r\ninitpwd=168\r\n");
+    settings.close();
+    QTemporaryDir home;
+    ASSERT_TRUE(createShop(home.path(), shipped.path(), false, nullptr, nullptr));
+    const QString lock = home.filePath(u"tavrinsingleton.lock"_s);
+    const QString refusal = u"本程序已运行,不能重复运行!"_s;
+
+    auto first = start(home.path());
+    ASSERT_TRUE(waitForFile(lock, 10000));
+
+    auto second = start(home.path());
+    QByteArray seen;
+    EXPECT_TRUE(waitForOutput(*second, refusal, 10000, seen)) << seen.toStdString();
+    second->kill();
+    second->waitForFinished();
+    EXPECT_EQ(first->state(), QProcess::Running);
+
+    // A crashed program leaves its lock behind; the next start takes it over.
+    first->kill();
+    first->waitForFinished();
+    ASSERT_TRUE(QFile::exists(lock));
+    auto third = start(home.path());
+    QByteArray thirdSeen;
+    EXPECT_FALSE(waitForOutput(*third, refusal, 2000, thirdSeen)) << thirdSeen.toStdString();
+    EXPECT_EQ(third->state(), QProcess::Running);
+    third->kill();
+    third->waitForFinished();
+}
+
+} // namespace
+} // namespace tavrin
