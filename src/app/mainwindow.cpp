@@ -1,6 +1,8 @@
 #include "mainwindow.h"
 
+#include "counter/counterdesk.h"
 #include "counter/goodslist.h"
+#include "counter/panels.h"
 #include "desktop.h"
 #include "loginwindow.h"
 #include "maintenance/exitwindow.h"
@@ -92,6 +94,7 @@ MainWindow::MainWindow(AppContext& context, QWidget* parent) : QMainWindow(paren
     buildToolbar();
     buildStatusBar();
     buildTray();
+    buildCounter();
     applyOperatingMode();
     m_goods->rows()->setBandColour(QColor(0xEC, 0xEC, 0xEC));
     m_built = true;
@@ -165,7 +168,7 @@ void MainWindow::buildMenus()
     m_goodsMenu->setObjectName(u"右键菜单"_s);
     entry(m_goodsMenu, u"仓库-> 吧台"_s, nothingYet)->setEnabled(false);
     entry(m_goodsMenu, u"商品入货"_s, nothingYet)->setEnabled(false);
-    entry(m_goodsMenu, u"交班清点"_s, nothingYet);
+    entry(m_goodsMenu, u"交班清点"_s, [this] { m_desk->startCounting(); });
 }
 
 void MainWindow::buildToolbar()
@@ -207,6 +210,8 @@ void MainWindow::buildToolbar()
         m_toolActions << a;
     }
     m_toolActions[0]->setCheckable(true);
+    m_toolActions[3]->setCheckable(true);
+    connect(m_toolActions[3], &QAction::triggered, this, [this] { m_desk->startCounting(); });
     connect(m_toolActions[0], &QAction::triggered, this, [this] { toggleBossMode(); });
     connect(m_toolActions[2], &QAction::triggered, menuEntry(u"交班"_s), &QAction::trigger);
     connect(m_toolActions[11], &QAction::triggered, this, [] { startFirstInstalled(calculatorPrograms()); });
@@ -258,10 +263,8 @@ void MainWindow::buildClient()
 
     m_rightPanel = new QWidget(m_client);
     m_rightPanel->setObjectName(u"分组框4"_s);
-    m_salePanel = new QGroupBox(u"销售录入"_s, m_rightPanel);
-    m_salePanel->setObjectName(u"分组框5"_s);
-    m_countPanel = new QGroupBox(u"清点录入"_s, m_rightPanel);
-    m_countPanel->setObjectName(u"分组框8"_s);
+    m_salePanel = new SalePanel(m_rightPanel);
+    m_countPanel = new CountPanel(m_rightPanel);
     m_countPanel->hide();
 
     m_shiftPanel = new QGroupBox(u"本班销售商品金额统计"_s, m_client);
@@ -316,6 +319,22 @@ void MainWindow::buildTray()
     m_tray->show();
 }
 
+void MainWindow::buildCounter()
+{
+    CounterHost host;
+    host.user = [this] { return m_context.session.user; };
+    host.clockCheck = [this] { return m_context.session.clockCheck(Clock::now()); };
+    host.appendLog = [this](const QString& event, const QString& article, const QString& price, const QString& quantity,
+                            const QString& amount) { appendLog(event, article, price, quantity, amount); };
+    host.setModeText = [this](const QString& text) { m_mode->setText(text); };
+    host.restoreModeText = [this] { m_mode->setText(m_context.session.bossMode ? kBossMode : kNormalMode); };
+    host.clientWidth = [this] { return m_client->width(); };
+    host.setCountButtonPressed = [this](bool pressed) { m_toolActions[3]->setChecked(pressed); };
+    m_desk = new CounterDesk(*m_context.db, m_context.settings, m_goods, m_salePanel, m_countPanel,
+                             m_shiftPanel->findChild<QLabel*>(u"透明标签1"_s),
+                             m_shiftPanel->findChild<QLabel*>(u"透明标签4"_s), std::move(host), this);
+}
+
 void MainWindow::applyOperatingMode()
 {
     const bool barOnly = m_context.session.barOnly();
@@ -348,7 +367,9 @@ void MainWindow::layoutClient()
     m_log->setGeometry(146, h - 102, w - 350, 80);
     m_rightPanel->setGeometry(w - 195, 76, 190, h - 200);
     m_salePanel->setGeometry(0, 0, 190, h - 200);
+    m_salePanel->layoutFor(h);
     m_countPanel->setGeometry(0, 0, 190, h - 200);
+    m_countPanel->layoutFor(h);
     m_shiftPanel->setGeometry(w - 195, h - 125, 190, 104);
     m_goods->setWidth(goods::nameAgain, w - 879);
     m_log->setWidth(2, w - 879);
@@ -394,6 +415,7 @@ bool MainWindow::restore()
                     u"系统时间发生错误"_s);
         return false;
     }
+    m_desk->refill();
     applyRights();
     loadLog();
     m_statusParts[1]->setText(session.user);

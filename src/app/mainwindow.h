@@ -18,6 +18,9 @@ class QToolBar;
 
 namespace tavrin {
 
+class CountPanel;
+class CounterDesk;
+class SalePanel;
 class TextList;
 struct LogEntry;
 
@@ -54,6 +57,9 @@ public:
     QAction* menuEntry(const QString& text) const;
     TextList* goodsList() const { return m_goods; }
     TextList* logList() const { return m_log; }
+    CounterDesk* counter() const { return m_desk; }
+    SalePanel* salePanel() const { return m_salePanel; }
+    CountPanel* countPanel() const { return m_countPanel; }
     QLabel* modeLabel() const { return m_mode; }
     QWidget* client() const { return m_client; }
     QString statusText(int part) const;
@@ -73,6 +79,7 @@ private:
     void buildClient();
     void buildStatusBar();
     void buildTray();
+    void buildCounter();
     void applyOperatingMode();
     void toggleBossMode();
     void toggleLogSize();
@@ -99,8 +106,9 @@ private:
     TextList* m_goods = nullptr;
     TextList* m_log = nullptr;
     QWidget* m_rightPanel = nullptr;
-    QGroupBox* m_salePanel = nullptr;
-    QGroupBox* m_countPanel = nullptr;
+    SalePanel* m_salePanel = nullptr;
+    CountPanel* m_countPanel = nullptr;
+    CounterDesk* m_desk = nullptr;
     QGroupBox* m_shiftPanel = nullptr;
     QLabel* m_previousTakings = nullptr;
     QList<QLabel*> m_statusParts;

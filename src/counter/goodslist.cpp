@@ -1,5 +1,8 @@
 #include "goodslist.h"
 
+#include "store/numbertext.h"
+#include "ui/columnsort.h"
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace tavrin {
@@ -13,6 +16,50 @@ QList<ListColumn> goodsListColumns()
         {QString(), 0, Qt::AlignLeft},     {QString(), 0, Qt::AlignRight},    {QString(), 0, Qt::AlignLeft},
         {QString(), 0, Qt::AlignLeft},
     };
+}
+
+QList<QStringList> goodsRows(const QList<Article>& articles)
+{
+    QList<QStringList> rows;
+    rows.reserve(articles.size());
+    for (auto it = articles.crbegin(); it != articles.crend(); ++it) {
+        const Article& a = *it;
+        const QString price = fixedText(readNumber(a.price), 2);
+        rows.append({QString::number(a.id), a.type, a.name, a.warehouse, a.bar, a.sold, price,
+                     fixedText(readNumber(a.sold) * readNumber(price), 2), a.name, a.spec, a.remark, a.sold,
+                     numberText(readNumber(a.sold) + readNumber(a.bar))});
+    }
+    return rows;
+}
+
+ShiftFigures shiftFigures(const QList<QStringList>& rows)
+{
+    double sold = 0;
+    double takings = 0;
+    for (const QStringList& row : rows) {
+        sold += readNumber(row.value(goods::sold));
+        takings += readNumber(row.value(goods::subtotal));
+    }
+    return {numberText(sold) + u"件"_s, fixedText(takings, 2)};
+}
+
+void sortAfterFill(TextListModel& list, const QString& sortSetting)
+{
+    const int column = static_cast<int>(wholeNumber(readNumber(sortSetting)));
+    if (column == goods::type || column == goods::name)
+        rowSort(list, column, 1, rowsort::text);
+    else if (column == goods::price || column == goods::order)
+        rowSort(list, column, 1, rowsort::number);
+}
+
+void resortBySetting(TextListModel& list, const QString& sortSetting)
+{
+    rowSort(list, static_cast<int>(wholeNumber(readNumber(sortSetting))), 1, rowsort::text);
+}
+
+void sortByCustomOrder(TextListModel& list)
+{
+    rowSort(list, goods::order, 1, rowsort::number);
 }
 
 } // namespace tavrin

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "store/rows.h"
 #include "ui/textlist.h"
 
 namespace tavrin {
@@ -14,15 +15,36 @@ constexpr int bar = 4;
 constexpr int sold = 5;
 constexpr int price = 6;
 constexpr int subtotal = 7;
-constexpr int nameAgain = 8;
+constexpr int nameAgain = 8; // headed "自设排序"
 constexpr int spec = 9;
-constexpr int order = 10;
+constexpr int order = 10; // the custom order number
 constexpr int soldOnScreen = 11;
-constexpr int barAtShiftStart = 12;
+constexpr int barAtShiftStart = 12; // sold + bar: what the bar held before this shift's sales
 constexpr int columnCount = 13;
 } // namespace goods
 
 // The goods list's columns as designed (two-location widths).
 QList<ListColumn> goodsListColumns();
+
+// The rows of a refill. Each article goes to the top as it is read, so the rows come in the
+// reverse of the order of the articles.
+QList<QStringList> goodsRows(const QList<Article>& articles);
+
+// The shift figures: the sum of the sold column followed by "件", and the sum of the subtotals
+// with two decimals (the current shift's goods takings).
+struct ShiftFigures {
+    QString sold;
+    QString takings;
+};
+ShiftFigures shiftFigures(const QList<QStringList>& rows);
+
+// The sort after a refill by the sort setting: "1" or "2" by that column as text, "6" or "10"
+// as number, anything else leaves the order of the fill.
+void sortAfterFill(TextListModel& list, const QString& sortSetting);
+// The re-sort after a count or a handover: by the column the sort setting names, as text,
+// whatever the value (an empty or odd value sorts by column 0).
+void resortBySetting(TextListModel& list, const QString& sortSetting);
+// The custom order of a count: by the custom order number, as number.
+void sortByCustomOrder(TextListModel& list);
 
 } // namespace tavrin

@@ -121,7 +121,10 @@ void TextListModel::setBandColour(const QColor& colour)
 
 void TextListModel::setCellColours(int row, int column, const QColor& text, const QColor& background)
 {
-    m_cellColours.insert(key(row, column), {text, background});
+    if (!text.isValid() && !background.isValid())
+        m_cellColours.remove(key(row, column));
+    else
+        m_cellColours.insert(key(row, column), {text, background});
     if (row >= 0 && row < m_rows.size() && column >= 0 && column < m_columns.size())
         emit dataChanged(index(row, column), index(row, column), {Qt::ForegroundRole, Qt::BackgroundRole});
 }
@@ -134,8 +137,39 @@ void TextListModel::clearCellColours()
                          {Qt::ForegroundRole, Qt::BackgroundRole});
 }
 
+namespace {
+QList<TextList*>& allLists()
+{
+    static QList<TextList*> lists;
+    return lists;
+}
+} // namespace
+
+TextList::~TextList()
+{
+    allLists().removeAll(this);
+}
+
+void TextList::setCellColour(int row, int column, const QColor& text, const QColor& background)
+{
+    const QColor own = palette().color(QPalette::Text);
+    const QColor ownBackground = palette().color(QPalette::Base);
+    const QColor back = background.isValid() ? background : ownBackground;
+    if (text == own && back == ownBackground)
+        m_model->setCellColours(row, column, {}, {});
+    else
+        m_model->setCellColours(row, column, text, back);
+}
+
+void TextList::clearAllCellColours()
+{
+    for (TextList* list : allLists())
+        list->m_model->clearCellColours();
+}
+
 TextList::TextList(QList<ListColumn> columns, QWidget* parent) : QTreeView(parent)
 {
+    allLists().append(this);
     m_model = new TextListModel(columns, this);
     setModel(m_model);
     setRootIsDecorated(false);

@@ -40,9 +40,10 @@ public:
 
     // Banding: odd rows (counting from 0) drawn on this colour; invalid switches banding off.
     void setBandColour(const QColor& colour);
-    // Colours of single cells, kept by row index until cleared.
+    // Colours of single cells, kept by row index until cleared; invalid colours remove the cell.
     void setCellColours(int row, int column, const QColor& text, const QColor& background);
     void clearCellColours();
+    bool hasCellColours(int row, int column) const { return m_cellColours.contains(key(row, column)); }
 
 private:
     struct Colours {
@@ -64,6 +65,7 @@ class TextList : public QTreeView {
     Q_OBJECT
 public:
     explicit TextList(QList<ListColumn> columns, QWidget* parent = nullptr);
+    ~TextList() override;
 
     TextListModel* rows() const { return m_model; }
     // Sets a column's width; 0 hides it.
@@ -72,6 +74,12 @@ public:
     // The selected row, or -1.
     int currentRow() const;
     void selectRow(int row);
+
+    // Gives one cell its own colours (background defaults to the list's). A cell set to the list's
+    // own text and background colours loses its colours.
+    void setCellColour(int row, int column, const QColor& text, const QColor& background = {});
+    // Removes the cell colours of every list of the program; banding stays.
+    static void clearAllCellColours();
 
 signals:
     void currentRowChanged(int row);

@@ -1,0 +1,415 @@
+#include "counterdesk.h"
+
+#include "booking.h"
+#include "goodslist.h"
+#include "panels.h"
+#include "store/numbertext.h"
+#include "store/settings.h"
+#include "store/shopdatabase.h"
+#include "store/words.h"
+#include "ui/columnsort.h"
+#include "ui/messagebox.h"
+#include "ui/textlist.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShortcut>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace tavrin {
+
+namespace {
+
+const QString kNext = u"下一个[←┘]"_s;
+const QString kCountHere = u"【清点】"_s;
+const QString kSave = u"保 存"_s;
+const QString kClose = u"关 闭"_s;
+const QColor kCountedText(255, 0, 0);
+const QColor kCountedBackground(128, 224, 0);
+
+void onEnter(QWidget* area, const std::function<void()>& action)
+{
+    for (const QKeySequence& key : {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)}) {
+        auto* shortcut = new QShortcut(key, area);
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        QObject::connect(shortcut, &QShortcut::activated, area, action);
+    }
+}
+
+void say(const QString& text, MessageIcon icon)
+{
+    showMessage(text, icon);
+}
+
+} // namespace
+
+CounterDesk::CounterDesk(ShopDatabase& db, const Settings& settings, TextList* goods, SalePanel* sale,
+                         CountPanel* count, QLabel* soldFigure, QLabel* takingsFigure, CounterHost host,
+                         QObject* parent)
+    : QObject(parent), m_db(db), m_settings(settings), m_goods(goods), m_sale(sale), m_count(count),
+      m_soldFigure(soldFigure), m_takingsFigure(takingsFigure), m_host(std::move(host))
+{
+    connect(m_goods, &TextList::currentRowChanged, this, &CounterDesk::selectionChanged);
+    connect(m_goods, &TextList::rowClicked, this, [this] {
+        m_count->counted->setFocus();
+        m_count->counted->selectAll();
+    });
+    connect(m_goods, &TextList::rowDoubleClicked, this, [this](int row) {
+        selectionChanged(row);
+        addToCart();
+    });
+    connect(m_goods, &TextList::headerClicked, this, &CounterDesk::headerClicked);
+
+    connect(m_sale->add, &QPushButton::clicked, this, &CounterDesk::addToCart);
+    connect(m_sale->remove, &QPushButton::clicked, this, &CounterDesk::removeFromCart);
+    connect(m_sale->cancel, &QPushButton::clicked, this, &CounterDesk::cancelSale);
+    connect(m_sale->checkout, &QPushButton::clicked, this, &CounterDesk::checkout);
+    connect(m_sale->cash, &QLineEdit::textChanged, this, &CounterDesk::updateChange);
+    connect(m_sale->cart, &TextList::rowClicked, this, &CounterDesk::cartLineClicked);
+    connect(m_sale->cart, &TextList::rowDoubleClicked, this, [this](int line) {
+        cartLineClicked(line);
+        removeFromCart();
+    });
+    // Clicking into the amount due moves on to the cash box.
+    m_sale->due->setFocusPolicy(Qt::NoFocus);
+    m_sale->due->installEventFilter(this);
+    onEnter(m_sale, [this] {
+        if (m_sale->checkout->isEnabled())
+            checkout();
+    });
+
+    connect(m_count->customOrder, &QCheckBox::clicked, this, &CounterDesk::setCustomOrder);
+    connect(m_count->start, &QPushButton::clicked, this, &CounterDesk::beginWalk);
+    connect(m_count->next, &QPushButton::clicked, this, &CounterDesk::countNext);
+    connect(m_count->previous, &QPushButton::clicked, this, &CounterDesk::countPrevious);
+    connect(m_count->clear, &QPushButton::clicked, this, &CounterDesk::clearCount);
+    connect(m_count->save, &QPushButton::clicked, this, &CounterDesk::finishCount);
+    onEnter(m_count, [this] {
+        if (m_count->next->isVisible() && m_count->next->isEnabled())
+            countNext();
+    });
+}
+
+bool CounterDesk::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_sale->due && event->type() == QEvent::MouseButtonPress)
+        m_sale->cash->setFocus();
+    return QObject::eventFilter(watched, event);
+}
+
+// ---------------------------------------------------------------- goods list
+
+void CounterDesk::refill()
+{
+    QList<QStringList> rows = goodsRows(m_db.articles());
+    const ShiftFigures figures = shiftFigures(rows);
+    m_goods->rows()->setRows(std::move(rows));
+    m_soldFigure->setText(figures.sold);
+    m_takingsFigure->setText(figures.takings);
+    sortAfterFill(*m_goods->rows(), m_settings.read(keys::sortColumn));
+}
+
+QString CounterDesk::takings() const
+{
+    return m_takingsFigure->text();
+}
+
+int CounterDesk::goodsRowOf(const QString& id) const
+{
+    const auto& rows = m_goods->rows()->rows();
+    for (int i = 0; i < rows.size(); ++i)
+        if (rows[i].value(goods::id) == id)
+            return i;
+    return -1;
+}
+
+void CounterDesk::selectionChanged(int row)
+{
+    if (row < 0)
+        return;
+    const TextListModel& list = *m_goods->rows();
+    m_count->next->setText(row == m_walk ? kNext : kCountHere);
+    m_sale->quantity->setCurrentIndex(0);
+    m_sale->type->setText(list.cell(row, goods::type));
+    m_sale->name->setText(list.cell(row, goods::name));
+    m_sale->price->setText(list.cell(row, goods::price) + u"元"_s);
+    m_count->type->setText(list.cell(row, goods::type));
+    m_count->name->setText(list.cell(row, goods::name));
+    m_count->bar->setText(list.cell(row, goods::bar) + u"件"_s);
+    m_count->counted->setText(list.cell(row, goods::bar));
+    m_count->counted->setFocus();
+    m_count->counted->selectAll();
+}
+
+void CounterDesk::headerClicked(int column)
+{
+    switch (column) {
+    case goods::type:
+    case goods::name:
+        columnClickSort(*m_goods, column, clicksort::text);
+        break;
+    case goods::warehouse:
+    case goods::bar:
+    case goods::sold:
+        columnClickSort(*m_goods, column, clicksort::wholeNumber);
+        break;
+    case goods::price:
+    case goods::subtotal:
+        columnClickSort(*m_goods, column, clicksort::decimal);
+        break;
+    case goods::nameAgain:
+        columnClickSort(*m_goods, goods::order, clicksort::text);
+        break;
+    default:
+        break;
+    }
+}
+
+// ---------------------------------------------------------------- sale entry
+
+void CounterDesk::addToCart()
+{
+    const int row = m_goods->currentRow();
+    if (row < 0)
+        return;
+    TextListModel& list = *m_goods->rows();
+    const QString quantityText = m_sale->quantity->currentText();
+    const double q = readNumber(quantityText);
+    const double shownBar = readNumber(list.cell(row, goods::bar));
+    const double shownSold = readNumber(list.cell(row, goods::soldOnScreen));
+    if (!stockAllows(q, shownBar, shownSold)) {
+        say(u"该商品吧台存货不足！\n\n或退货数量大于销售量！"_s, MessageIcon::Warning);
+        return;
+    }
+    const QString price = list.cell(row, goods::price);
+    m_sale->cart->rows()->insertAtTop(saleLine(list.cell(row, goods::id), list.cell(row, goods::name), quantityText,
+                                               price, list.cell(row, goods::type)));
+    m_sale->due->setText(numberText(q * readNumber(price) + readNumber(m_sale->due->text())));
+    list.setCell(row, goods::bar, numberText(shownBar - q));
+    list.setCell(row, goods::soldOnScreen, numberText(shownSold + q));
+    m_sale->type->clear();
+    m_sale->name->clear();
+    m_sale->price->clear();
+    m_sale->cash->setFocus();
+    m_goods->selectRow(-1);
+}
+
+void CounterDesk::cartLineClicked(int line)
+{
+    const int row = goodsRowOf(m_sale->cart->rows()->cell(line, line::id));
+    if (row >= 0)
+        m_goods->selectRow(row);
+}
+
+void CounterDesk::removeFromCart()
+{
+    const int selected = m_sale->cart->currentRow();
+    if (selected < 0) {
+        say(u"请选中要删掉销售的商品"_s, MessageIcon::Warning);
+        return;
+    }
+    TextListModel& cart = *m_sale->cart->rows();
+    const double q = readNumber(cart.cell(selected, line::quantity));
+    m_sale->due->setText(
+        numberText(readNumber(m_sale->due->text()) - q * readNumber(cart.cell(selected, line::price))));
+    const int row = goodsRowOf(cart.cell(selected, line::id));
+    if (row >= 0) {
+        TextListModel& list = *m_goods->rows();
+        list.setCell(row, goods::bar, numberText(readNumber(list.cell(row, goods::bar)) + q));
+        list.setCell(row, goods::soldOnScreen, numberText(readNumber(list.cell(row, goods::soldOnScreen)) - q));
+    }
+    QList<QStringList> lines = cart.rows();
+    lines.removeAt(selected);
+    cart.setRows(std::move(lines));
+}
+
+void CounterDesk::updateChange()
+{
+    m_sale->change->setText(numberText(readNumber(m_sale->cash->text()) - readNumber(m_sale->due->text())));
+}
+
+void CounterDesk::cancelSale()
+{
+    m_sale->cart->rows()->clear();
+    m_sale->due->clear();
+    refill();
+}
+
+void CounterDesk::showClockRefusal()
+{
+    showMessage(u"上次交班时间大于系统时间，禁止登陆！请检查！"_s, MessageIcon::Warning, QMessageBox::Ok,
+                u"系统时间发生错误"_s);
+}
+
+void CounterDesk::checkout()
+{
+    const QList<QStringList> lines = m_sale->cart->rows()->rows();
+    if (lines.isEmpty())
+        return;
+    if (!m_host.clockCheck()) {
+        showClockRefusal();
+        return;
+    }
+    const Booking result = bookSales(m_db, lines, m_host.user());
+    if (result != Booking::Booked) {
+        say(failureMessage(result), MessageIcon::None);
+        return;
+    }
+    say(u"商品销售成功"_s, MessageIcon::Information);
+    for (const QStringList& l : lines)
+        m_host.appendLog(u"销售"_s, l.value(line::name), l.value(line::price), l.value(line::quantity), lineAmount(l));
+    m_sale->cart->rows()->clear();
+    m_sale->cash->clear();
+    m_sale->due->clear();
+    m_sale->change->clear();
+    refill();
+}
+
+// ---------------------------------------------------------------- bar stock count
+
+void CounterDesk::startCounting()
+{
+    if (m_counting)
+        return;
+    m_counting = true;
+    m_host.setCountButtonPressed(true);
+    cancelSale();
+    m_count->customOrder->setChecked(m_settings.isTrue(keys::countInCustomOrder));
+    m_sale->checkout->setEnabled(false);
+    m_sale->add->setEnabled(false);
+    m_sale->hide();
+    m_count->show();
+    m_count->customOrder->show();
+    m_count->start->show();
+    m_count->showWalk(false);
+    m_host.setModeText(u"吧台商品清点校对"_s);
+    if (m_count->customOrder->isChecked())
+        sortByCustomOrder(*m_goods->rows());
+    m_count->differences->rows()->clear();
+    m_goods->setWidth(goods::nameAgain, m_host.clientWidth() - 899);
+    m_goods->setWidth(goods::order, 20);
+    m_walk = 0;
+}
+
+void CounterDesk::setCustomOrder(bool on)
+{
+    m_settings.write(keys::countInCustomOrder, truthWord(on));
+    if (on)
+        sortByCustomOrder(*m_goods->rows());
+    else
+        resortBySetting(*m_goods->rows(), m_settings.read(keys::sortColumn));
+}
+
+void CounterDesk::beginWalk()
+{
+    m_count->showWalk(true);
+    m_count->start->hide();
+    m_count->customOrder->hide();
+    m_goods->selectRow(0);
+}
+
+void CounterDesk::countNext()
+{
+    const int row = m_goods->currentRow();
+    if (row < 0)
+        return;
+    TextListModel& list = *m_goods->rows();
+    const QString countedText = m_count->counted->text();
+    const double counted = readNumber(countedText);
+    const CountCheck check = checkCount(counted, readNumber(list.cell(row, goods::barAtShiftStart)));
+    if (check != CountCheck::Accepted) {
+        say(check == CountCheck::Negative ? u"库存量不能为负数，请重新输入！"_s
+                                          : u"清点数量大于原始交班库存数量，请重新输入！"_s,
+            MessageIcon::Warning);
+        m_count->counted->setFocus();
+        m_count->counted->selectAll();
+        return;
+    }
+    if (countedText != list.cell(row, goods::bar)) {
+        const double difference = readNumber(list.cell(row, goods::bar)) - counted;
+        const QString price = list.cell(row, goods::price);
+        m_count->differences->rows()->insertAtTop(saleLine(list.cell(row, goods::id), list.cell(row, goods::name),
+                                                           numberText(difference), price, list.cell(row, goods::type)));
+        m_count->total->setText(numberText(difference * readNumber(price) + readNumber(m_count->total->text())));
+        list.setCell(row, goods::bar, countedText);
+    }
+    if (m_walk != list.rowCount() - 1) {
+        if (m_count->next->text() == kNext)
+            ++m_walk;
+        m_goods->setCellColour(row, goods::nameAgain, kCountedText, kCountedBackground);
+        m_goods->selectRow(m_walk);
+    } else {
+        say(u"清点完成"_s, MessageIcon::None);
+    }
+    m_count->save->setText(m_count->differences->rows()->rowCount() > 0 ? kSave : kClose);
+    const int shown = std::min(m_goods->currentRow() + 2, list.rowCount() - 1);
+    if (shown >= 0)
+        m_goods->scrollTo(list.index(shown, 0));
+}
+
+void CounterDesk::countPrevious()
+{
+    if (m_walk > 0) {
+        --m_walk;
+        m_goods->selectRow(m_walk);
+    } else {
+        say(u"已到第一项"_s, MessageIcon::None);
+    }
+    const int shown = std::max(m_goods->currentRow() - 2, 0);
+    if (m_goods->rows()->rowCount() > 0)
+        m_goods->scrollTo(m_goods->rows()->index(shown, 0));
+}
+
+void CounterDesk::clearCount()
+{
+    m_count->differences->rows()->clear();
+    m_count->total->clear();
+    refill();
+    m_goods->selectRow(0);
+    m_count->save->setText(kClose);
+}
+
+void CounterDesk::finishCount()
+{
+    const QList<QStringList> lines = m_count->differences->rows()->rows();
+    if (!lines.isEmpty()) {
+        if (!m_host.clockCheck()) {
+            showClockRefusal();
+            return;
+        }
+        const Booking result = bookSales(m_db, lines, m_host.user());
+        if (result != Booking::Booked) {
+            say(failureMessage(result), MessageIcon::None);
+            return;
+        }
+        say(u"商品清点保存完毕！！！"_s, MessageIcon::Information);
+        for (const QStringList& l : lines)
+            m_host.appendLog(u"销售"_s, l.value(line::name), l.value(line::price), l.value(line::quantity),
+                             lineAmount(l));
+        m_count->differences->rows()->clear();
+        m_count->total->clear();
+    }
+    refill();
+    m_sale->show();
+    m_count->hide();
+    m_host.restoreModeText();
+    m_count->showWalk(false);
+    m_sale->add->setEnabled(true);
+    m_sale->checkout->setEnabled(true);
+    m_count->start->show();
+    m_count->customOrder->hide();
+    m_count->save->setText(kClose);
+    m_goods->setWidth(goods::order, 0);
+    m_goods->setWidth(goods::nameAgain, m_host.clientWidth() - 879);
+    resortBySetting(*m_goods->rows(), m_settings.read(keys::sortColumn));
+    m_host.setCountButtonPressed(false);
+    TextList::clearAllCellColours();
+    m_counting = false;
+}
+
+} // namespace tavrin

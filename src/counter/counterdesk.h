@@ -1,0 +1,86 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+class QLabel;
+
+namespace tavrin {
+
+class CountPanel;
+class SalePanel;
+class Settings;
+class ShopDatabase;
+class TextList;
+
+// What the counter needs from the main window.
+struct CounterHost {
+    std::function<QString()> user;    // the logged-in user, written as 经手
+    std::function<bool()> clockCheck; // false when the clock is earlier than the last handover
+    std::function<void(const QString& event, const QString& article, const QString& price, const QString& quantity,
+                       const QString& amount)>
+        appendLog;
+    std::function<void(const QString&)> setModeText;
+    std::function<void()> restoreModeText; // the mode text of the login state
+    std::function<int()> clientWidth;
+    std::function<void(bool)> setCountButtonPressed;
+};
+
+// The counter of the main window: the goods list with the shift figures, the sale entry with its
+// cart and checkout, and the bar stock count. It reads the panels' controls, calls the booking
+// logic and shows the results.
+class CounterDesk : public QObject {
+    Q_OBJECT
+public:
+    CounterDesk(ShopDatabase& db, const Settings& settings, TextList* goods, SalePanel* sale, CountPanel* count,
+                QLabel* soldFigure, QLabel* takingsFigure, CounterHost host, QObject* parent = nullptr);
+
+    // Rebuilds the goods list from the database, recomputes the shift figures and sorts by the
+    // sort setting. The selection and any on-screen change of the cart are lost.
+    void refill();
+    // The current shift's goods takings as the shift figures show them.
+    QString takings() const;
+    bool counting() const { return m_counting; }
+    int walkPosition() const { return m_walk; }
+
+    // Sale entry.
+    void addToCart();
+    void removeFromCart();
+    void cancelSale();
+    void checkout();
+
+    // Bar stock count.
+    void startCounting();
+    void setCustomOrder(bool on);
+    void beginWalk();
+    void countNext();
+    void countPrevious();
+    void clearCount();
+    void finishCount();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void selectionChanged(int row);
+    void cartLineClicked(int line);
+    void headerClicked(int column);
+    void updateChange();
+    void showClockRefusal();
+    int goodsRowOf(const QString& id) const;
+
+    ShopDatabase& m_db;
+    const Settings& m_settings;
+    TextList* m_goods;
+    SalePanel* m_sale;
+    CountPanel* m_count;
+    QLabel* m_soldFigure;
+    QLabel* m_takingsFigure;
+    CounterHost m_host;
+    bool m_counting = false;
+    int m_walk = 0;
+};
+
+} // namespace tavrin

@@ -1,0 +1,152 @@
+#include "columnsort.h"
+
+#include "store/datetimetext.h"
+#include "store/numbertext.h"
+#include "textlist.h"
+
+#include <QCollator>
+#include <QHeaderView>
+#include <QLocale>
+
+#include <algorithm>
+#include <limits>
+#include <numeric>
+
+namespace tavrin {
+
+namespace {
+
+const QCollator& collator()
+{
+    static const QCollator c = [] {
+        QCollator made{QLocale(QLocale::Chinese, QLocale::China)};
+        made.setNumericMode(false);
+        return made;
+    }();
+    return c;
+}
+
+// A date-time cell as a sortable number; text that is no date-time sorts first.
+qint64 dateTimeKey(const QString& text)
+{
+    const auto at = parseAnyDateTimeText(text);
+    return at ? at->toSecsSinceEpoch() : std::numeric_limits<qint64>::min();
+}
+
+// Flipped by every column-click sort: true means the next one sorts ascending.
+bool g_nextAscending = true;
+
+template <typename Key, typename Less> QList<int> stableOrder(const QList<Key>& keys, Less less)
+{
+    QList<int> order(keys.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return less(keys[a], keys[b]); });
+    return order;
+}
+
+} // namespace
+
+int compareTexts(const QString& a, const QString& b)
+{
+    return collator().compare(a, b);
+}
+
+std::optional<QList<int>> rowSortOrder(const QList<QStringList>& rows, int column, int direction, int kind)
+{
+    if (rows.isEmpty() || column < 0 || kind < rowsort::text || kind > rowsort::cellImage)
+        return std::nullopt;
+    if (column >= rows.first().size())
+        return std::nullopt;
+    QList<int> order;
+    switch (kind) {
+    case rowsort::text: {
+        QList<QCollatorSortKey> keys;
+        keys.reserve(rows.size());
+        for (const QStringList& row : rows)
+            keys.append(collator().sortKey(row.value(column)));
+        order =
+            stableOrder(keys, [](const QCollatorSortKey& a, const QCollatorSortKey& b) { return a.compare(b) < 0; });
+        break;
+    }
+    case rowsort::number: {
+        QList<double> keys;
+        keys.reserve(rows.size());
+        for (const QStringList& row : rows)
+            keys.append(readNumber(row.value(column)));
+        order = stableOrder(keys, std::less<double>());
+        break;
+    }
+    case rowsort::dateTime: {
+        QList<qint64> keys;
+        keys.reserve(rows.size());
+        for (const QStringList& row : rows)
+            keys.append(dateTimeKey(row.value(column)));
+        order = stableOrder(keys, std::less<qint64>());
+        break;
+    }
+    default:
+        order = stableOrder(QList<int>(rows.size(), 0), std::less<int>());
+        break;
+    }
+    if (direction != 1)
+        std::reverse(order.begin(), order.end());
+    return order;
+}
+
+bool rowSort(TextListModel& model, int column, int direction, int kind)
+{
+    if (column >= model.columnCount())
+        return false;
+    const auto order = rowSortOrder(model.rows(), column, direction, kind);
+    if (!order)
+        return false;
+    model.reorder(*order);
+    return true;
+}
+
+bool nextClickSortAscending()
+{
+    return g_nextAscending;
+}
+
+void resetClickSortDirection()
+{
+    g_nextAscending = true;
+}
+
+void columnClickSort(TextList& list, int column, int kind, bool autoSize)
+{
+    const bool ascending = g_nextAscending;
+    g_nextAscending = !g_nextAscending;
+    if (kind < clicksort::text || kind > clicksort::decimal)
+        kind = clicksort::text;
+    TextListModel& model = *list.rows();
+    if (model.rowCount() == 0 || column < 0 || column >= model.columnCount())
+        return;
+    const QList<QStringList>& rows = model.rows();
+    QList<int> order;
+    if (kind == clicksort::text) {
+        order = *rowSortOrder(rows, column, 1, rowsort::text);
+    } else if (kind == clicksort::dateTime) {
+        order = *rowSortOrder(rows, column, 1, rowsort::dateTime);
+    } else {
+        const double scale = kind == clicksort::decimal ? 10000.0 : 1.0;
+        QList<qint64> keys;
+        keys.reserve(rows.size());
+        for (const QStringList& row : rows)
+            keys.append(wholeNumber(readNumber(row.value(column)) * scale));
+        order = stableOrder(keys, std::less<qint64>());
+    }
+    if (!ascending)
+        std::reverse(order.begin(), order.end());
+    model.reorder(order);
+    QHeaderView* header = list.header();
+    header->setSortIndicatorShown(true);
+    header->setSortIndicator(column, ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
+    if (autoSize)
+        for (int c = 0; c < model.columnCount(); ++c)
+            if (!list.isColumnHidden(c))
+                list.resizeColumnToContents(c);
+}
+
+} // namespace tavrin

@@ -1,0 +1,373 @@
+#include "counter/booking.h"
+#include "counter/counterdesk.h"
+#include "counter/goodslist.h"
+#include "counter/panels.h"
+#include "shellfixture.h"
+#include "store/numbertext.h"
+#include "ui/messagebox.h"
+#include "ui/textlist.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::Literals::StringLiterals;
+using tavrin::test::at;
+using tavrin::test::ShellFixture;
+
+namespace tavrin {
+namespace {
+
+// The counter of a logged-in person on duty with three articles:
+// 可乐 2.50 (bar 10, sold 2), 薯片 6.00 (bar 2, sold 0), 红牛 1.20 (bar 5, sold 1).
+class Counter : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ShopDatabase& db = *f.context->db;
+        cola = add(u"饮料"_s, u"可乐"_s, u"2.50"_s, 10, 2, u"1"_s);
+        chips = add(u"零食"_s, u"薯片"_s, u"6"_s, 2, 0, u"3"_s);
+        bull = add(u"饮料"_s, u"红牛"_s, u"1.20"_s, 5, 1, u"2"_s);
+        (void)db;
+        f.context->settings.write(keys::sortColumn, u"2"_s); // by name
+        ASSERT_TRUE(f.logIn(u"小王"_s, u"1111"_s));
+        desk = f.window().counter();
+        sale = f.window().salePanel();
+        count = f.window().countPanel();
+        goods = f.window().goodsList();
+    }
+    qint64 add(const QString& type, const QString& name, const QString& price, qint64 bar, qint64 sold,
+               const QString& order)
+    {
+        const qint64 id = f.context->db->insertArticle({type, name, price, 0, {}, order});
+        f.context->db->setBarAndSold(id, bar, sold);
+        return id;
+    }
+    int rowOf(qint64 id) const
+    {
+        for (int r = 0; r < goods->rows()->rowCount(); ++r)
+            if (goods->rows()->cell(r, goods::id) == QString::number(id))
+                return r;
+        return -1;
+    }
+    QString cell(qint64 id, int column) const { return goods->rows()->cell(rowOf(id), column); }
+    void put(qint64 id, const QString& quantity)
+    {
+        goods->selectRow(rowOf(id));
+        sale->quantity->setEditText(quantity);
+        sale->add->click();
+    }
+    Article stored(qint64 id) const { return *f.context->db->article(id); }
+    qsizetype salesRows() const { return f.context->db->sales({at(2000, 1, 1), at(2100, 1, 1)}).size(); }
+    QStringList logColumn(int c)
+    {
+        QStringList cells;
+        for (int r = 0; r < f.window().logList()->rows()->rowCount(); ++r)
+            cells << f.window().logList()->rows()->cell(r, c);
+        return cells;
+    }
+
+    ShellFixture f;
+    CounterDesk* desk = nullptr;
+    SalePanel* sale = nullptr;
+    CountPanel* count = nullptr;
+    TextList* goods = nullptr;
+    qint64 cola = 0, chips = 0, bull = 0;
+};
+
+TEST_F(Counter, GoodsListShowsTheShift)
+{
+    EXPECT_EQ(cell(cola, goods::price), u"2.50"_s);
+    EXPECT_EQ(cell(cola, goods::subtotal), u"5.00"_s);
+    EXPECT_EQ(cell(cola, goods::barAtShiftStart), u"12"_s);
+    EXPECT_EQ(f.window().client()->findChild<QLabel*>(u"透明标签1"_s)->text(), u"3件"_s);
+    EXPECT_EQ(desk->takings(), u"6.20"_s);
+    // Sorted by name, in pronunciation order: 红牛, 可乐, 薯片.
+    EXPECT_EQ(rowOf(bull), 0);
+    EXPECT_EQ(rowOf(chips), 2);
+}
+
+TEST_F(Counter, SelectingFillsBothPanels)
+{
+    goods->selectRow(rowOf(cola));
+    EXPECT_EQ(sale->name->text(), u"可乐"_s);
+    EXPECT_EQ(sale->price->text(), u"2.50元"_s);
+    EXPECT_EQ(sale->quantity->currentText(), u"1"_s);
+    EXPECT_EQ(count->bar->text(), u"10件"_s);
+    EXPECT_EQ(count->counted->text(), u"10"_s);
+}
+
+TEST_F(Counter, CartRespectsTheShownStockAndSoldCount)
+{
+    MessageRecorder messages;
+    const QString refusal = u"该商品吧台存货不足！\n\n或退货数量大于销售量！"_s;
+    put(chips, u"3"_s); // bar 2
+    EXPECT_EQ(messages.texts(), QStringList{refusal});
+    put(chips, u"1"_s);
+    put(chips, u"1"_s);
+    EXPECT_EQ(cell(chips, goods::bar), u"0"_s);
+    EXPECT_EQ(cell(chips, goods::soldOnScreen), u"2"_s);
+    put(chips, u"1"_s);
+    EXPECT_EQ(messages.texts().size(), 2);
+    put(bull, u"-2"_s); // sold 1: a return of 2 is too many
+    EXPECT_EQ(messages.texts().size(), 3);
+    put(bull, u"-1"_s);
+    EXPECT_EQ(sale->cart->rows()->rowCount(), 3);
+    EXPECT_EQ(sale->due->text(), u"10.8"_s); // 6 + 6 - 1.2
+    EXPECT_EQ(messages.messages().value(0).icon, MessageIcon::Warning);
+}
+
+TEST_F(Counter, RemovingALineGivesItsStockBack)
+{
+    MessageRecorder messages;
+    sale->remove->click();
+    EXPECT_EQ(messages.texts(), QStringList{u"请选中要删掉销售的商品"_s});
+    put(chips, u"2"_s);
+    sale->cart->selectRow(0);
+    sale->remove->click();
+    EXPECT_EQ(sale->cart->rows()->rowCount(), 0);
+    EXPECT_EQ(cell(chips, goods::bar), u"2"_s);
+    EXPECT_EQ(cell(chips, goods::soldOnScreen), u"0"_s);
+    EXPECT_EQ(sale->due->text(), u"0"_s);
+    // The removal took the quantity off the sold count again: a return is refused.
+    put(chips, u"-2"_s);
+    EXPECT_EQ(messages.texts().size(), 2);
+}
+
+TEST_F(Counter, AmountsAndChange)
+{
+    put(cola, u"3"_s);
+    EXPECT_EQ(sale->due->text(), u"7.5"_s);
+    sale->cash->setText(u"10"_s);
+    EXPECT_EQ(sale->change->text(), u"2.5"_s);
+}
+
+TEST_F(Counter, CheckoutBooksEveryLineAndLogsThem)
+{
+    MessageRecorder messages;
+    put(cola, u"3"_s);
+    put(bull, u"-1"_s); // a return
+    put(chips, u"1"_s);
+    sale->cash->setText(u"20"_s);
+    sale->checkout->click();
+    EXPECT_EQ(messages.texts(), QStringList{u"商品销售成功"_s});
+    EXPECT_EQ(messages.messages()[0].icon, MessageIcon::Information);
+    EXPECT_EQ(stored(cola).bar, u"7"_s);
+    EXPECT_EQ(stored(cola).sold, u"5"_s);
+    EXPECT_EQ(stored(bull).bar, u"6"_s);
+    EXPECT_EQ(stored(bull).sold, u"0"_s);
+    const auto rows = f.context->db->sales({at(2024, 3, 8), at(2024, 3, 9)});
+    ASSERT_EQ(rows.size(), 3);
+    // Booked from the top of the cart: the last line added first.
+    EXPECT_EQ(rows[0].name, u"薯片"_s);
+    EXPECT_EQ(rows[1].quantity, -1);
+    EXPECT_EQ(rows[1].total, u"-1.2"_s);
+    EXPECT_EQ(rows[2].price, u"2.5"_s);
+    EXPECT_EQ(rows[2].total, u"7.5"_s);
+    EXPECT_EQ(rows[2].user, u"小王"_s);
+    // The log shows the line booked last on top.
+    EXPECT_EQ(logColumn(2), (QStringList{u"可乐"_s, u"红牛"_s, u"薯片"_s}));
+    EXPECT_EQ(logColumn(5).first(), u"7.50"_s);
+    EXPECT_EQ(f.context->log->load().size(), 3);
+    EXPECT_EQ(sale->cart->rows()->rowCount(), 0);
+    EXPECT_TRUE(sale->cash->text().isEmpty());
+    EXPECT_TRUE(sale->change->text().isEmpty());
+    EXPECT_EQ(cell(cola, goods::sold), u"5"_s);
+    EXPECT_EQ(desk->takings(), u"18.50"_s);
+}
+
+TEST_F(Counter, AFailingLineBooksNothingAndKeepsTheCart)
+{
+    for (const auto& [operation, message] :
+         {std::pair{u"setBarAndSold"_s, u"销售入库失败！"_s}, std::pair{u"insertSale"_s, u"销售明细入库失败！"_s}}) {
+        MessageRecorder messages;
+        put(cola, u"1"_s);
+        put(chips, u"1"_s);
+        int calls = 0;
+        f.context->db->setFaultHook([&, op = operation](QStringView name) { return name == op && ++calls == 2; });
+        sale->checkout->click();
+        f.context->db->setFaultHook({});
+        EXPECT_EQ(messages.texts(), QStringList{message});
+        EXPECT_EQ(messages.messages()[0].icon, MessageIcon::None);
+        EXPECT_EQ(stored(chips).bar, u"2"_s);
+        EXPECT_EQ(stored(cola).bar, u"10"_s);
+        EXPECT_EQ(salesRows(), 0);
+        EXPECT_EQ(sale->cart->rows()->rowCount(), 2);
+        EXPECT_TRUE(f.context->log->load().isEmpty());
+        sale->cancel->click();
+    }
+}
+
+TEST_F(Counter, CheckoutRefusesAClockBeforeTheLastHandover)
+{
+    MessageRecorder messages;
+    put(cola, u"1"_s);
+    f.clock.set(at(2024, 3, 7, 9, 0, 0));
+    sale->checkout->click();
+    EXPECT_EQ(messages.texts(), QStringList{u"上次交班时间大于系统时间，禁止登陆！请检查！"_s});
+    EXPECT_EQ(messages.messages()[0].title, u"系统时间发生错误"_s);
+    EXPECT_EQ(salesRows(), 0);
+    EXPECT_EQ(sale->cart->rows()->rowCount(), 1);
+}
+
+TEST_F(Counter, CancelRestoresTheShownStock)
+{
+    put(cola, u"4"_s);
+    sale->cash->setText(u"50"_s);
+    sale->cancel->click();
+    EXPECT_EQ(sale->cart->rows()->rowCount(), 0);
+    EXPECT_TRUE(sale->due->text().isEmpty());
+    EXPECT_EQ(sale->cash->text(), u"50"_s);
+    EXPECT_EQ(cell(cola, goods::bar), u"10"_s);
+}
+
+// ---------------------------------------------------------------- the count
+
+class Count : public Counter {
+protected:
+    void SetUp() override
+    {
+        Counter::SetUp();
+        f.window().toolbarAction(3)->trigger();
+        count->start->click();
+    }
+    // Counts the row at the walk position (or the selected one) with this quantity.
+    void countAs(const QString& quantity)
+    {
+        count->counted->setText(quantity);
+        count->next->click();
+    }
+    bool coloured(int row) const { return goods->rows()->hasCellColours(row, goods::nameAgain); }
+};
+
+TEST_F(Count, EnteringAndLeavingTheCountingMode)
+{
+    EXPECT_TRUE(desk->counting());
+    EXPECT_TRUE(f.window().toolbarAction(3)->isChecked());
+    EXPECT_EQ(f.window().modeLabel()->text(), u"吧台商品清点校对"_s);
+    EXPECT_FALSE(sale->isVisible() && !count->isVisible());
+    EXPECT_FALSE(sale->checkout->isEnabled());
+    EXPECT_EQ(goods->currentRow(), 0);
+    EXPECT_EQ(count->next->text(), u"下一个[←┘]"_s);
+    count->save->click(); // 关 闭 with nothing counted
+    EXPECT_FALSE(desk->counting());
+    EXPECT_FALSE(f.window().toolbarAction(3)->isChecked());
+    EXPECT_EQ(f.window().modeLabel()->text(), u"吧台销售记录状态"_s);
+    EXPECT_TRUE(sale->checkout->isEnabled());
+    EXPECT_EQ(salesRows(), 0);
+}
+
+TEST_F(Count, DifferencesAreBookedAsSales)
+{
+    MessageRecorder messages;
+    countAs(u"6"_s); // 红牛: bar 5, sold 1 → 6 is a surplus of 1
+    countAs(u"7"_s); // 可乐: bar 10, sold 2 → 3 missing
+    EXPECT_EQ(count->differences->rows()->rowCount(), 2);
+    EXPECT_EQ(count->differences->rows()->cell(0, line::quantity), u"3"_s);
+    EXPECT_EQ(count->differences->rows()->cell(1, line::quantity), u"-1"_s);
+    EXPECT_EQ(count->total->text(), u"6.3"_s); // 3 × 2.50 − 1.20
+    EXPECT_EQ(cell(cola, goods::bar), u"7"_s);
+    EXPECT_EQ(count->save->text(), u"保 存"_s);
+    EXPECT_TRUE(coloured(0));
+    EXPECT_TRUE(coloured(1));
+    EXPECT_EQ(desk->walkPosition(), 2);
+
+    count->save->click();
+    EXPECT_EQ(messages.texts(), QStringList{u"商品清点保存完毕！！！"_s});
+    EXPECT_EQ(stored(cola).bar, u"7"_s);
+    EXPECT_EQ(stored(cola).sold, u"5"_s);
+    EXPECT_EQ(stored(bull).bar, u"6"_s);
+    EXPECT_EQ(stored(bull).sold, u"0"_s);
+    EXPECT_EQ(salesRows(), 2);
+    EXPECT_EQ(logColumn(4), (QStringList{u"-1"_s, u"3"_s}));
+    EXPECT_FALSE(desk->counting());
+    EXPECT_FALSE(coloured(0));
+}
+
+TEST_F(Count, RefusedCounts)
+{
+    MessageRecorder messages;
+    countAs(u"-1"_s);
+    countAs(u"7"_s); // 红牛: bar 5 + sold 1 = 6 at most
+    EXPECT_EQ(messages.texts(),
+              (QStringList{u"库存量不能为负数，请重新输入！"_s, u"清点数量大于原始交班库存数量，请重新输入！"_s}));
+    EXPECT_EQ(count->differences->rows()->rowCount(), 0);
+    EXPECT_EQ(desk->walkPosition(), 0);
+}
+
+TEST_F(Count, ConfirmingTheStockMovesOnAndTheLastRowFinishes)
+{
+    MessageRecorder messages;
+    count->next->click();
+    count->next->click();
+    EXPECT_EQ(desk->walkPosition(), 2);
+    EXPECT_TRUE(count->differences->rows()->rows().isEmpty());
+    EXPECT_EQ(count->save->text(), u"关 闭"_s);
+    countAs(u"1"_s); // the last row: booked in the list, not coloured
+    EXPECT_EQ(messages.texts(), QStringList{u"清点完成"_s});
+    EXPECT_FALSE(coloured(2));
+    EXPECT_EQ(count->differences->rows()->cell(0, line::quantity), u"1"_s);
+}
+
+TEST_F(Count, CountingOutOfTurnKeepsTheWalk)
+{
+    goods->selectRow(2);
+    EXPECT_EQ(count->next->text(), u"【清点】"_s);
+    countAs(u"1"_s);
+    EXPECT_EQ(desk->walkPosition(), 0);
+    EXPECT_EQ(goods->currentRow(), 0);
+    EXPECT_TRUE(coloured(2));
+    MessageRecorder messages;
+    count->previous->click();
+    EXPECT_EQ(messages.texts(), QStringList{u"已到第一项"_s});
+}
+
+TEST_F(Count, ClearingTheListRestoresTheStock)
+{
+    countAs(u"4"_s);
+    count->clear->click();
+    EXPECT_TRUE(count->differences->rows()->rows().isEmpty());
+    EXPECT_TRUE(count->total->text().isEmpty());
+    EXPECT_EQ(cell(bull, goods::bar), u"5"_s);
+    EXPECT_EQ(count->save->text(), u"关 闭"_s);
+    EXPECT_EQ(desk->walkPosition(), 1);
+}
+
+TEST_F(Count, AFailedSaveKeepsTheListAndBooksNothing)
+{
+    MessageRecorder messages;
+    countAs(u"4"_s);
+    countAs(u"9"_s);
+    int calls = 0;
+    f.context->db->setFaultHook([&](QStringView op) { return op == u"insertSale" && ++calls == 2; });
+    count->save->click();
+    f.context->db->setFaultHook({});
+    EXPECT_EQ(messages.texts(), QStringList{u"销售明细入库失败！"_s});
+    EXPECT_TRUE(desk->counting());
+    EXPECT_EQ(salesRows(), 0);
+    EXPECT_EQ(stored(bull).bar, u"5"_s);
+    count->save->click(); // saving again books each row once
+    EXPECT_EQ(salesRows(), 2);
+    EXPECT_EQ(stored(bull).bar, u"4"_s);
+}
+
+TEST_F(Count, CustomOrderFollowsTheCheckBox)
+{
+    count->save->click();
+    f.context->settings.write(keys::countInCustomOrder, u"真"_s);
+    f.window().toolbarAction(3)->trigger();
+    EXPECT_TRUE(count->customOrder->isChecked());
+    EXPECT_EQ(goods->rows()->cell(0, goods::name), u"可乐"_s); // order 1, 2, 3
+    EXPECT_EQ(goods->rows()->cell(1, goods::name), u"红牛"_s);
+    count->customOrder->click();
+    EXPECT_EQ(f.context->settings.read(keys::countInCustomOrder), u"假"_s);
+    EXPECT_EQ(goods->rows()->cell(0, goods::name), u"红牛"_s); // back to the name column as text
+}
+
+} // namespace
+} // namespace tavrin
