@@ -21,6 +21,9 @@ inline constexpr char16_t manualBackupFolder[] = u"handbak";
 inline constexpr char16_t exitBackupDays[] = u"bak";
 inline constexpr char16_t autoBackupFolder[] = u"autobak";
 inline constexpr char16_t autoBackupDays[] = u"autobakdata";
+// Where the settlement receipt goes: a raw printer device (a path such as /dev/usb/lp0) or a
+// printer queue name; empty for the system's default printer.
+inline constexpr char16_t receiptPrinter[] = u"posprinter";
 // The owner password a new shop starts with; shown as the login hint for BOSS.
 inline constexpr char16_t initialOwnerPassword[] = u"initpwd";
 } // namespace keys

@@ -164,6 +164,7 @@ void ShopDatabase::close()
 {
     if (m_connection.isEmpty())
         return;
+    m_statements.clear();
     m_db.close();
     m_db = QSqlDatabase();
     QSqlDatabase::removeDatabase(m_connection);
@@ -251,17 +252,35 @@ bool ShopDatabase::faulted(QStringView operation)
     return false;
 }
 
+QSqlQuery* ShopDatabase::prepared(QStringView operation, const QString& sql)
+{
+    auto found = m_statements.find(sql);
+    if (found == m_statements.end()) {
+        QSqlQuery q(m_db);
+        q.setForwardOnly(true);
+        if (!q.prepare(sql)) {
+            qWarning("store: %s failed: %s", qPrintable(operation.toString()), qPrintable(q.lastError().text()));
+            return nullptr;
+        }
+        found = m_statements.insert(sql, std::move(q));
+    }
+    return &found.value();
+}
+
 bool ShopDatabase::exec(QStringView operation, const QString& sql, const QVariantList& values)
 {
     bool ok = !faulted(operation) && m_db.isOpen();
     if (ok) {
-        QSqlQuery q(m_db);
-        ok = q.prepare(sql);
-        for (const QVariant& v : values)
-            q.addBindValue(v);
-        ok = ok && q.exec();
-        if (!ok)
-            qWarning("store: %s failed: %s", qPrintable(operation.toString()), qPrintable(q.lastError().text()));
+        QSqlQuery* q = prepared(operation, sql);
+        ok = q != nullptr;
+        if (ok) {
+            for (qsizetype i = 0; i < values.size(); ++i)
+                q->bindValue(static_cast<int>(i), values[i]);
+            ok = q->exec();
+            if (!ok)
+                qWarning("store: %s failed: %s", qPrintable(operation.toString()), qPrintable(q->lastError().text()));
+            q->finish();
+        }
     }
     if (!ok && m_depth > 0)
         m_failedInTransaction = true;
@@ -274,18 +293,18 @@ QList<Row> ShopDatabase::select(QStringView operation, const QString& sql, const
     QList<Row> rows;
     if (faulted(operation) || !m_db.isOpen())
         return rows;
-    QSqlQuery q(m_db);
-    q.setForwardOnly(true);
-    bool ok = q.prepare(sql);
-    for (const QVariant& v : values)
-        q.addBindValue(v);
-    ok = ok && q.exec();
-    if (!ok) {
-        qWarning("store: %s failed: %s", qPrintable(operation.toString()), qPrintable(q.lastError().text()));
+    QSqlQuery* q = prepared(operation, sql);
+    if (!q)
+        return rows;
+    for (qsizetype i = 0; i < values.size(); ++i)
+        q->bindValue(static_cast<int>(i), values[i]);
+    if (!q->exec()) {
+        qWarning("store: %s failed: %s", qPrintable(operation.toString()), qPrintable(q->lastError().text()));
         return rows;
     }
-    while (q.next())
-        rows.append(read(q));
+    while (q->next())
+        rows.append(read(*q));
+    q->finish();
     return rows;
 }
 

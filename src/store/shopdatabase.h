@@ -3,8 +3,10 @@
 #include "datetimetext.h"
 #include "rows.h"
 
+#include <QHash>
 #include <QList>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
 
 #include <functional>
@@ -147,6 +149,8 @@ private:
     bool configure();
     bool isShopDatabase();
     bool faulted(QStringView operation);
+    // The statement of that SQL text, prepared on first use and kept until the connection closes.
+    QSqlQuery* prepared(QStringView operation, const QString& sql);
     bool exec(QStringView operation, const QString& sql, const QVariantList& values = {});
     template <typename Row, typename Reader>
     QList<Row> select(QStringView operation, const QString& sql, const QVariantList& values, Reader read);
@@ -155,6 +159,7 @@ private:
     QString m_path;
     QString m_connection;
     QSqlDatabase m_db;
+    QHash<QString, QSqlQuery> m_statements;
     int m_depth = 0;
     bool m_failedInTransaction = false;
     FaultHook m_faultHook;
