@@ -4,6 +4,7 @@
 #include "counter/goodslist.h"
 #include "counter/panels.h"
 #include "desktop.h"
+#include "handover/handoverwindow.h"
 #include "loginwindow.h"
 #include "maintenance/exitwindow.h"
 #include "staff/ownerpasswordwindows.h"
@@ -117,10 +118,7 @@ void MainWindow::buildMenus()
     auto nothingYet = [] {};
 
     QMenu* system = menuBar()->addMenu(u" &T 系统功能"_s);
-    entry(system, u"交班"_s, [this] {
-        if (!m_context.session.handoverClockCheck(Clock::now()))
-            showMessage(u"系统时间发生错误！请检查！"_s, MessageIcon::Warning);
-    });
+    entry(system, u"交班"_s, [this] { openHandover(); });
     entry(system, u"软件设置"_s, nothingYet);
     entry(system, u"初始化数据"_s, nothingYet);
     entry(system, u"数据备份"_s, nothingYet);
@@ -209,8 +207,8 @@ void MainWindow::buildToolbar()
         a->setObjectName(u"工具条1_"_s + QString::number(i));
         m_toolActions << a;
     }
-    m_toolActions[0]->setCheckable(true);
-    m_toolActions[3]->setCheckable(true);
+    for (int pressable : {0, 2, 3})
+        m_toolActions[pressable]->setCheckable(true);
     connect(m_toolActions[3], &QAction::triggered, this, [this] { m_desk->startCounting(); });
     connect(m_toolActions[0], &QAction::triggered, this, [this] { toggleBossMode(); });
     connect(m_toolActions[2], &QAction::triggered, menuEntry(u"交班"_s), &QAction::trigger);
@@ -461,6 +459,42 @@ void MainWindow::toggleBossMode()
         }
     }
     applyLoginState();
+}
+
+void MainWindow::openHandover()
+{
+    Session& session = m_context.session;
+    m_toolActions[2]->setChecked(true);
+    if (!session.handoverClockCheck(Clock::now())) {
+        showMessage(u"系统时间发生错误！请检查！"_s, MessageIcon::Warning);
+        m_toolActions[2]->setChecked(false);
+        return;
+    }
+    session.reloadShift(*m_context.db);
+    m_notes->setPlainText(session.shift.notes);
+    const CurrentShift& shift = session.shift;
+    HandoverView view{session.shopName,     session.user,        shift.start,        shift.lastHandoverTime,
+                      shift.previousPerson, shift.previousGoods, shift.previousFees, shift.previousCards,
+                      m_desk->takings(),    session.barOnly()};
+    bool restored = true;
+    HandoverHost host;
+    host.goods = m_goods->rows();
+    host.resortGoods = [this] { resortBySetting(*m_goods->rows(), m_context.settings.read(keys::sortColumn)); };
+    host.takeOver = [this, &restored](const QString& successor, const QString& flags) {
+        m_context.log->clear();
+        m_context.session.handOver(successor, flags);
+        m_toolActions[2]->setChecked(false);
+        applyLoginState();
+        restored = restore();
+        if (restored)
+            resortBySetting(*m_goods->rows(), m_context.settings.read(keys::sortColumn));
+        return restored;
+    };
+    HandoverWindow window(*m_context.db, m_context.settings, m_context.folder, std::move(view), std::move(host), this);
+    window.exec();
+    m_toolActions[2]->setChecked(false);
+    if (!restored)
+        endProgram(1);
 }
 
 void MainWindow::openOwnerPasswordChange()

@@ -84,6 +84,7 @@ private:
     void toggleBossMode();
     void toggleLogSize();
     void openOwnerPasswordChange();
+    void openHandover();
     void endProgram(int code);
 
     AppContext& m_context;

@@ -1,0 +1,336 @@
+#include "handoverwindow.h"
+
+#include "goodsreport.h"
+#include "maintenance/backup.h"
+#include "receipt.h"
+#include "receiptprinter.h"
+#include "reports/reportgrid.h"
+#include "store/clock.h"
+#include "store/datetimetext.h"
+#include "store/numbertext.h"
+#include "store/settings.h"
+#include "store/shopdatabase.h"
+#include "store/shopfolder.h"
+#include "store/words.h"
+#include "ui/messagebox.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QFontDatabase>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace tavrin {
+
+namespace {
+
+// The successor box: its list is refilled from the staff accounts each time it drops down.
+class SuccessorBox : public QComboBox {
+public:
+    SuccessorBox(ShopDatabase& db, QWidget* parent) : QComboBox(parent), m_db(db) {}
+    void refill()
+    {
+        clear();
+        for (const StaffMember& member : m_db.staff())
+            addItem(member.name);
+        setCurrentIndex(0);
+    }
+    void showPopup() override
+    {
+        refill();
+        QComboBox::showPopup();
+    }
+
+private:
+    ShopDatabase& m_db;
+};
+
+QLabel* captionAt(QWidget* parent, const QString& text, int x, int y, int width = 100)
+{
+    auto* label = new QLabel(text, parent);
+    label->setGeometry(x, y, width, 20);
+    return label;
+}
+
+QLabel* valueAt(QWidget* parent, const QString& name, const QString& text, int x, int y, int width = 150)
+{
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(name);
+    label->setGeometry(x, y, width, 20);
+    label->setStyleSheet(u"color: #1d3f6e;"_s);
+    return label;
+}
+
+QString money(const QString& text)
+{
+    return fixedText(readNumber(text), 2);
+}
+
+} // namespace
+
+HandoverWindow::HandoverWindow(ShopDatabase& db, const Settings& settings, const ShopFolder& folder, HandoverView view,
+                               HandoverHost host, QWidget* parent)
+    : QDialog(parent), m_db(db), m_settings(settings), m_folder(folder), m_view(std::move(view)),
+      m_host(std::move(host)), m_now(Clock::now()), m_report(std::make_unique<ReportGrid>())
+{
+    setWindowTitle(u"交班结算情况："_s);
+    setFixedSize(kNarrow, 496);
+
+    auto* last = new QGroupBox(u"上次交班情况"_s, this);
+    last->setGeometry(8, 6, 418, 128);
+    const std::tuple<QString, QString> lastRows[] = {
+        {u"上次交班时间"_s, m_view.lastHandoverTime},
+        {u"上次交班人"_s, m_view.previousPerson},
+        {u"上次班商品销售额"_s, money(m_view.previousGoods) + u"元"_s},
+        {u"上班次网费收入"_s, money(m_view.previousFees) + u"元"_s},
+        {u"上班次点卡收入"_s, money(m_view.previousCards) + u"元"_s},
+    };
+    int y = 20;
+    for (const auto& [caption, text] : lastRows) {
+        captionAt(last, caption + u"："_s, 12, y, 130);
+        valueAt(last, caption, text, 142, y, 260);
+        y += 21;
+    }
+
+    auto* current = new QGroupBox(u"本班情况"_s, this);
+    current->setGeometry(8, 138, 418, 86);
+    const std::tuple<QString, QString> currentRows[] = {
+        {u"现在时间"_s, dateTimeText(m_now)},
+        {u"当前上班人"_s, m_view.user},
+        {u"当前班商品销售额"_s, m_view.goodsTakings},
+    };
+    y = 20;
+    for (const auto& [caption, text] : currentRows) {
+        captionAt(current, caption + u"："_s, 12, y, 130);
+        valueAt(current, caption, text, 142, y, 260);
+        y += 21;
+    }
+
+    auto moneyBox = [this](const QString& name, const QString& caption, int x, int yy) {
+        captionAt(this, caption, x, yy + 2, 70);
+        auto* box = new QLineEdit(u"0.00"_s, this);
+        box->setObjectName(name);
+        box->setGeometry(x + 70, yy, 80, 24);
+        box->setAlignment(Qt::AlignRight);
+        box->installEventFilter(this);
+        captionAt(this, u"元"_s, x + 154, yy + 2, 20);
+        connect(box, &QLineEdit::textChanged, this, &HandoverWindow::updateTotal);
+        return box;
+    };
+    m_fees = moneyBox(u"编辑框1"_s, u"上网收入："_s, 12, 232);
+    m_cards = moneyBox(u"编辑框2"_s, u"点卡收入："_s, 222, 232);
+    m_other = moneyBox(u"编辑框4"_s, u"其它："_s, 12, 262);
+    captionAt(this, u"总计收入："_s, 222, 264, 70);
+    m_total = valueAt(this, u"透明标签6"_s, money(m_view.goodsTakings), 292, 264, 130);
+    m_total->setStyleSheet(u"color: #b03020; font-weight: bold;"_s);
+
+    captionAt(this, u"备注："_s, 12, 296, 50);
+    m_remark = new QLineEdit(this);
+    m_remark->setObjectName(u"编辑框3"_s);
+    m_remark->setGeometry(62, 294, 300, 24);
+    m_remark->setPlaceholderText(u"最长备注32个字符 16个中文字"_s);
+    m_remark->setToolTip(u"最长备注32个字符\n      16个中文字"_s);
+    m_remarkBytes = valueAt(this, u"透明标签14"_s, QString(), 368, 296, 56);
+    connect(m_remark, &QLineEdit::textChanged, this, &HandoverWindow::updateRemarkBytes);
+    updateRemarkBytes();
+
+    captionAt(this, u"用户名："_s, 12, 330, 60);
+    auto* successor = new SuccessorBox(m_db, this);
+    successor->setObjectName(u"用户名框"_s);
+    successor->setEditable(true);
+    successor->setGeometry(72, 328, 130, 24);
+    m_successor = successor;
+    captionAt(this, u"密码："_s, 222, 330, 50);
+    m_password = new QLineEdit(this);
+    m_password->setObjectName(u"密码框"_s);
+    m_password->setEchoMode(QLineEdit::Password);
+    m_password->setGeometry(272, 328, 150, 24);
+
+    const std::tuple<QCheckBox**, QString, QString, int, int> boxes[] = {
+        {&m_printReceipt, u"选择框1"_s, u"POS打印"_s, 12, 362},
+        {&m_printReport, u"选择框2"_s, u"商品详细打印"_s, 112, 362},
+        {&m_preview, u"选择框3"_s, u"POS打印预览"_s, 232, 362},
+        {&m_backup, u"选择框4"_s, u"数据自动备份"_s, 332, 362},
+    };
+    for (const auto& [target, name, text, x, yy] : boxes) {
+        *target = new QCheckBox(text, this);
+        (*target)->setObjectName(name);
+        (*target)->setGeometry(x, yy, 100, 22);
+    }
+    m_printReceipt->setChecked(m_settings.isTrue(keys::printReceipt));
+    m_printReport->setChecked(m_settings.isTrue(keys::printGoodsReport));
+    m_backup->setChecked(m_settings.isTrue(keys::autoBackup));
+    connect(m_printReceipt, &QCheckBox::clicked, this,
+            [this](bool on) { m_settings.write(keys::printReceipt, truthWord(on)); });
+    connect(m_printReport, &QCheckBox::clicked, this,
+            [this](bool on) { m_settings.write(keys::printGoodsReport, truthWord(on)); });
+    connect(m_backup, &QCheckBox::clicked, this,
+            [this](bool on) { m_settings.write(keys::autoBackup, on ? kTrue : QString()); });
+    connect(m_preview, &QCheckBox::toggled, this, &HandoverWindow::showPreview);
+
+    auto* links = new QGroupBox(this);
+    links->setObjectName(u"分组框2"_s);
+    links->setGeometry(8, 392, m_view.barOnly ? 185 : 280, 40);
+    const QString linkTexts[] = {u"本班进货详细"_s, u"本班销售详细"_s, u"本班吧台加货"_s};
+    int x = 8;
+    for (const QString& text : linkTexts) {
+        auto* link = new QPushButton(text, links);
+        link->setObjectName(text);
+        link->setFlat(true);
+        link->setStyleSheet(u"QPushButton { color: #1d5fb0; text-decoration: underline; }"_s);
+        link->setGeometry(x, 8, 86, 24);
+        link->setVisible(!(m_view.barOnly && text == u"本班吧台加货"_s));
+        x += 90;
+    }
+
+    auto* ok = new QPushButton(u"确 定"_s, this);
+    ok->setObjectName(u"确 定"_s);
+    ok->setGeometry(30, 446, 80, 32);
+    ok->setAutoDefault(false);
+    auto* cancel = new QPushButton(u"取 消"_s, this);
+    cancel->setObjectName(u"取 消"_s);
+    cancel->setGeometry(120, 446, 80, 32);
+    cancel->setAutoDefault(false);
+    auto* reportPreview = new QPushButton(u"商品详细预览"_s, this);
+    reportPreview->setObjectName(u"商品详细预览"_s);
+    reportPreview->setGeometry(210, 446, 110, 32);
+    reportPreview->setAutoDefault(false);
+    auto* fold = new QPushButton(u"<<"_s, this);
+    fold->setObjectName(u"<<"_s);
+    fold->setGeometry(330, 446, 40, 32);
+    fold->setAutoDefault(false);
+    connect(ok, &QPushButton::clicked, this, &HandoverWindow::confirm);
+    connect(cancel, &QPushButton::clicked, this, &HandoverWindow::reject);
+    connect(reportPreview, &QPushButton::clicked, this, &HandoverWindow::previewReport);
+    connect(fold, &QPushButton::clicked, this, [this] { setFixedWidth(kNarrow); });
+
+    captionAt(this, u"POS打印预览"_s, kNarrow + 8, 8, 200);
+    m_receiptPane = new QPlainTextEdit(this);
+    m_receiptPane->setObjectName(u"超级编辑框1"_s);
+    m_receiptPane->setReadOnly(true);
+    m_receiptPane->setGeometry(kNarrow + 4, 30, kWide - kNarrow - 12, 448);
+    QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    m_receiptPane->setFont(fixed);
+}
+
+HandoverWindow::~HandoverWindow() = default;
+
+bool HandoverWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    auto* box = qobject_cast<QLineEdit*>(watched);
+    if (box && (box == m_fees || box == m_cards || box == m_other)) {
+        if (event->type() == QEvent::FocusIn || event->type() == QEvent::MouseButtonRelease)
+            QTimer::singleShot(0, box, &QLineEdit::selectAll);
+        else if (event->type() == QEvent::FocusOut)
+            box->setText(money(box->text()));
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void HandoverWindow::updateTotal()
+{
+    const double total = readNumber(m_view.goodsTakings) + readNumber(m_fees->text()) + readNumber(m_cards->text()) +
+                         readNumber(m_other->text());
+    m_total->setText(fixedText(total, 2));
+}
+
+void HandoverWindow::updateRemarkBytes()
+{
+    m_remarkBytes->setText(QString::number(32 - gbkLength(m_remark->text())));
+}
+
+QString HandoverWindow::receipt() const
+{
+    return settlementReceipt({m_view.shopName, m_view.user, m_now, m_fees->text(), m_cards->text(), m_view.goodsTakings,
+                              m_other->text(), m_total->text(), m_remark->text()});
+}
+
+void HandoverWindow::showPreview(bool shown)
+{
+    if (shown)
+        m_receiptPane->setPlainText(receipt());
+    setFixedWidth(shown ? kWide : kNarrow);
+}
+
+bool HandoverWindow::fillReport(ReportGrid& grid)
+{
+    if (!loadReportTemplate(grid, m_folder.file(u"pri.grd")))
+        return false;
+    fillGoodsReport(grid, *m_host.goods, m_db,
+                    {m_view.user, m_view.shiftStart, dateTimeText(m_now), m_fees->text(), m_cards->text(),
+                     m_other->text(), m_view.goodsTakings, m_total->text()});
+    return true;
+}
+
+void HandoverWindow::previewReport()
+{
+    fillReport(*m_report);
+    if (!m_reportPreview)
+        m_reportPreview = new ReportPreview(this);
+    m_reportPreview->show(*m_report);
+}
+
+void HandoverWindow::confirm()
+{
+    const HandoverInput input{
+        m_view.user,     m_successor->currentText(), m_password->text(), m_view.shiftStart, m_fees->text(),
+        m_cards->text(), m_view.goodsTakings,        m_remark->text()};
+    QString flags;
+    const HandoverOutcome check = checkSuccessor(m_db, input, &flags);
+    // The report shows the shift being handed over, so it is filled before anything is booked.
+    ReportGrid report;
+    const bool reportReady = check == HandoverOutcome::HandedOver && m_printReport->isChecked() && fillReport(report);
+    const HandoverResult result =
+        check == HandoverOutcome::HandedOver ? bookHandover(m_db, input, Clock::now()) : HandoverResult{check, {}, {}};
+    switch (result.outcome) {
+    case HandoverOutcome::NoSuccessor:
+        showMessage(u"请接班人!!"_s, MessageIcon::None, QMessageBox::Ok, kDefaultMessageTitle, this);
+        m_successor->setFocus();
+        return;
+    case HandoverOutcome::ToOneself:
+        showMessage(u"不能交班给自己!!!"_s, MessageIcon::None, QMessageBox::Ok, kDefaultMessageTitle, this);
+        m_successor->setFocus();
+        return;
+    case HandoverOutcome::WrongPassword:
+        showMessage(u"您输入的密码不对,请重新输入."_s, MessageIcon::Warning, QMessageBox::Ok, kDefaultMessageTitle,
+                    this);
+        m_password->clear();
+        m_password->setFocus();
+        return;
+    case HandoverOutcome::Failed:
+        showMessage(u"交班失败！！！"_s, MessageIcon::None, QMessageBox::Ok, kDefaultMessageTitle, this);
+        return;
+    case HandoverOutcome::HandedOver:
+        break;
+    }
+    if (!m_host.takeOver(input.successor, flags)) {
+        done(QDialog::Rejected);
+        return;
+    }
+    if (m_printReceipt->isChecked()) {
+        const QString text = receipt();
+        m_receiptPane->setPlainText(text);
+        printReceipt(text, m_settings);
+    }
+    if (reportReady)
+        printReportWithDialog(report, this);
+    if (m_backup->isChecked())
+        makeAutomaticBackup(m_db, m_folder, m_settings);
+    accept();
+}
+
+void HandoverWindow::reject()
+{
+    if (m_host.resortGoods)
+        m_host.resortGoods();
+    QDialog::reject();
+}
+
+} // namespace tavrin

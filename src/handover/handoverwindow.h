@@ -1,0 +1,102 @@
+#pragma once
+
+#include "handover.h"
+
+#include <QDateTime>
+#include <QDialog>
+
+#include <functional>
+#include <memory>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace tavrin {
+
+class ReportGrid;
+class ReportPreview;
+class Settings;
+class ShopDatabase;
+class ShopFolder;
+class TextListModel;
+
+// What the handover window shows of the current shift, read when it opens.
+struct HandoverView {
+    QString shopName;
+    QString user;             // the logged-in user
+    QString shiftStart;       // info row 1 时间
+    QString lastHandoverTime; // as the store returns it
+    QString previousPerson;
+    QString previousGoods;
+    QString previousFees;
+    QString previousCards;
+    QString goodsTakings; // the main window's figure
+    bool barOnly = false;
+};
+
+// What the window needs from the main window after the statements of a handover went through.
+struct HandoverHost {
+    // Empties the log, ends boss mode, logs the successor in and runs the restore step. False
+    // when the restore step refused to go on (the program then ends).
+    std::function<bool(const QString& successor, const QString& flags)> takeOver;
+    // The goods list, for the report; and its re-sort by the sort setting when the window is left.
+    TextListModel* goods = nullptr;
+    std::function<void()> resortGoods;
+};
+
+// "交班结算情况：": the settlement of the shift and its hand-over to the successor.
+class HandoverWindow : public QDialog {
+    Q_OBJECT
+public:
+    HandoverWindow(ShopDatabase& db, const Settings& settings, const ShopFolder& folder, HandoverView view,
+                   HandoverHost host, QWidget* parent = nullptr);
+    ~HandoverWindow() override;
+
+    static constexpr int kNarrow = 434;
+    static constexpr int kWide = 698;
+
+    // The settlement receipt from the fields as they are now.
+    QString receipt() const;
+    // Fills the goods-detail report into grid from the template; false when the template failed.
+    bool fillReport(ReportGrid& grid);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void reject() override;
+
+private:
+    void updateTotal();
+    void updateRemarkBytes();
+    void showPreview(bool shown);
+    void previewReport();
+    void confirm();
+
+    ShopDatabase& m_db;
+    const Settings& m_settings;
+    const ShopFolder& m_folder;
+    HandoverView m_view;
+    HandoverHost m_host;
+    QDateTime m_now;
+
+    QLineEdit* m_fees;
+    QLineEdit* m_cards;
+    QLineEdit* m_other;
+    QLineEdit* m_remark;
+    QLabel* m_total;
+    QLabel* m_remarkBytes;
+    QComboBox* m_successor;
+    QLineEdit* m_password;
+    QCheckBox* m_printReceipt;
+    QCheckBox* m_printReport;
+    QCheckBox* m_preview;
+    QCheckBox* m_backup;
+    QPlainTextEdit* m_receiptPane;
+    std::unique_ptr<ReportGrid> m_report;
+    ReportPreview* m_reportPreview = nullptr;
+};
+
+} // namespace tavrin

@@ -1,0 +1,53 @@
+#include "reportgrid.h"
+
+#include <QGuiApplication>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QScreen>
+
+namespace tavrin {
+
+ReportPreview::ReportPreview(QWidget* owner)
+    : QObject(owner), m_owner(owner), m_printer(std::make_unique<QPrinter>(QPrinter::HighResolution))
+{
+}
+
+ReportPreview::~ReportPreview()
+{
+    // The window draws on our printer: it goes first.
+    delete m_dialog.data();
+}
+
+void ReportPreview::show(const ReportGrid& grid)
+{
+    m_grid = grid;
+    applyPageSetup(m_grid, *m_printer);
+    if (!m_dialog) {
+        m_dialog = new QPrintPreviewDialog(m_printer.get(), m_owner);
+        connect(m_dialog, &QPrintPreviewDialog::paintRequested, this,
+                [this](QPrinter* printer) { printReport(m_grid, *printer); });
+        if (const QScreen* screen = m_owner ? m_owner->screen() : QGuiApplication::primaryScreen())
+            m_dialog->resize(screen->availableSize() * 4 / 5);
+        m_dialog->show(); // draws the pages on first showing
+    } else {
+        if (auto* preview = m_dialog->findChild<QPrintPreviewWidget*>())
+            preview->updatePreview();
+        m_dialog->show();
+    }
+    m_dialog->raise();
+    m_dialog->activateWindow();
+}
+
+QDialog* ReportPreview::window() const
+{
+    return m_dialog.data();
+}
+
+int ReportPreview::pageCount() const
+{
+    const QPrintPreviewWidget* preview = m_dialog ? m_dialog->findChild<QPrintPreviewWidget*>() : nullptr;
+    return preview ? preview->pageCount() : 0;
+}
+
+} // namespace tavrin

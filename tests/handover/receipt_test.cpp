@@ -1,0 +1,67 @@
+#include "handover/receipt.h"
+#include "store/words.h"
+#include "testsupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace Qt::Literals::StringLiterals;
+using tavrin::test::at;
+
+namespace tavrin {
+namespace {
+
+ReceiptFields fields()
+{
+    return {u"星空网咖一二三四"_s,
+            u"小王"_s,
+            at(2024, 3, 7, 9, 5, 3),
+            u"125.50"_s,
+            u"30.00"_s,
+            u"7.50"_s,
+            u"0.00"_s,
+            u"163.00"_s,
+            u"找零备用金 200"_s};
+}
+
+TEST(Receipt, LinesAreThirtyTwoBytesWide)
+{
+    const QStringList lines = settlementReceipt(fields()).split(u"\r\n"_s);
+    ASSERT_EQ(lines.size(), 15); // fourteen lines, each ended by CR LF
+    EXPECT_EQ(lines[14], QString());
+    EXPECT_EQ(lines[0], u"    星空网咖一二三四交班情况"_s); // a 24-byte title behind 4 spaces
+    EXPECT_EQ(lines[1], QString(32, u'='));
+    EXPECT_EQ(lines[2], u"交班员工：小王"_s);
+    EXPECT_EQ(lines[3], u"交班时间：2024-3-7 9：5：3"_s);
+    EXPECT_EQ(lines[4], QString(32, u'-'));
+    EXPECT_EQ(lines[5], u"当班网费："_s + QString(16, u' ') + u"125.50"_s);
+    EXPECT_EQ(lines[8], u"  其它  ："_s + QString(18, u' ') + u"0.00"_s);
+    EXPECT_EQ(lines[9], QString(16, u'━'));
+    EXPECT_EQ(lines[10], u"合计总额："_s + QString(16, u' ') + u"163.00"_s);
+    EXPECT_EQ(lines[11], QString());
+    EXPECT_EQ(lines[12], u"备注："_s);
+    EXPECT_EQ(lines[13], u"找零备用金 200"_s);
+    for (int i : {1, 4, 5, 6, 7, 8, 9, 10})
+        EXPECT_EQ(gbkLength(lines[i]), 32) << i;
+}
+
+TEST(Receipt, LongValuesAndTitlesGetNoSpaces)
+{
+    ReceiptFields f = fields();
+    f.fees = u"12345678901234567890123"_s;        // 10 + 23 bytes
+    f.shopName = u"一二三四五六七八九十一二三"_s; // title of 34 bytes
+    const QStringList lines = settlementReceipt(f).split(u"\r\n"_s);
+    EXPECT_EQ(lines[0], u"一二三四五六七八九十一二三交班情况"_s);
+    EXPECT_EQ(lines[5], u"当班网费：12345678901234567890123"_s);
+    f.fees = u"1234567890123456789012"_s; // exactly 32 bytes with the label
+    EXPECT_EQ(settlementReceipt(f).split(u"\r\n"_s)[5], u"当班网费：1234567890123456789012"_s);
+}
+
+TEST(Receipt, AMultiLineRemarkStaysAsItIs)
+{
+    ReceiptFields f = fields();
+    f.remark = u"第一行\r\n第二行"_s;
+    EXPECT_TRUE(settlementReceipt(f).endsWith(u"备注：\r\n第一行\r\n第二行\r\n"_s));
+}
+
+} // namespace
+} // namespace tavrin
