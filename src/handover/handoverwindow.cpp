@@ -216,7 +216,10 @@ HandoverWindow::HandoverWindow(ShopDatabase& db, const Settings& settings, const
     m_receiptPane->setObjectName(u"超级编辑框1"_s);
     m_receiptPane->setReadOnly(true);
     m_receiptPane->setGeometry(kNarrow + 4, 30, kWide - kNarrow - 12, 448);
-    QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    // A Chinese character is exactly two columns wide in this font, as on the receipt printer.
+    QFont fixed(u"WenQuanYi Micro Hei Mono"_s);
+    if (!QFontDatabase::hasFamily(fixed.family()))
+        fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     m_receiptPane->setFont(fixed);
 }
 

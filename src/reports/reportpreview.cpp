@@ -1,6 +1,9 @@
 #include "reportgrid.h"
 
+#include <QAction>
+#include <QFileDialog>
 #include <QGuiApplication>
+#include <QToolBar>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
@@ -27,6 +30,18 @@ void ReportPreview::show(const ReportGrid& grid)
         m_dialog = new QPrintPreviewDialog(m_printer.get(), m_owner);
         connect(m_dialog, &QPrintPreviewDialog::paintRequested, this,
                 [this](QPrinter* printer) { printReport(m_grid, *printer); });
+        if (auto* bar = m_dialog->findChild<QToolBar*>()) {
+            bar->addSeparator();
+            QAction* pdf = bar->addAction(QStringLiteral("导出PDF"));
+            pdf->setObjectName(QStringLiteral("导出PDF"));
+            connect(pdf, &QAction::triggered, this, [this] {
+                const QString path = QFileDialog::getSaveFileName(
+                    m_dialog, QStringLiteral("导出PDF"), m_grid.documentName() + QStringLiteral(".pdf"),
+                    QStringLiteral("PDF (*.pdf)"));
+                if (!path.isEmpty())
+                    exportReportPdf(m_grid, path);
+            });
+        }
         if (const QScreen* screen = m_owner ? m_owner->screen() : QGuiApplication::primaryScreen())
             m_dialog->resize(screen->availableSize() * 4 / 5);
         m_dialog->show(); // draws the pages on first showing
