@@ -1,17 +1,23 @@
 // The store's speed on a large shop, each operation beside the same work done straight through the
-// SQLite C API. Run build/<folder>/bin/tavrin_bench; it ends with a table of both times and their
-// ratio. Besides the usual --benchmark_* flags it takes:
-//   --articles=N   articles in the generated shop (default 5000)
-//   --data=FOLDER  where generated shops are cached (default: bench-data in the build folder)
-//   --regenerate   throw the cached shop away and generate it again
+// SQLite C API, and the counter's goods refill and checkout beside their baselines (counterbench.h).
+// Run build/<folder>/bin/tavrin_bench; it ends with tables of both times and their ratio. Besides
+// the usual --benchmark_* flags it takes:
+//   --articles=N        articles in the generated shop (default 5000)
+//   --wide-articles=N   articles in a second shop the counter benchmarks also run on (default
+//                       20000; 0 leaves it out)
+//   --data=FOLDER       where generated shops are cached (default: bench-data in the build folder)
+//   --regenerate        throw the cached shops away and generate them again
 
+#include "benchpair.h"
+#include "checkout.h"
+#include "counterbench.h"
 #include "largeshop.h"
 #include "rawshop.h"
 
 #include "store/numbertext.h"
 #include "store/shopdatabase.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -19,11 +25,9 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <array>
 #include <cstdio>
 #include <map>
 #include <memory>
-#include <random>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -40,6 +44,10 @@ struct Setup {
     LargeShopSize size;
     LargeShop shop;
     QString scratch; // a copy of the shop for the benchmarks that write, so the cached file stays as made
+    // The second shop of the counter benchmarks, and its copy.
+    LargeShopSize wideSize{.articles = 20'000};
+    LargeShop wideShop;
+    QString wideScratch;
 };
 
 Setup& setup()
@@ -48,103 +56,7 @@ Setup& setup()
     return s;
 }
 
-// ---------------------------------------------------------------- one checkout at the counter
-
-constexpr std::size_t kCheckoutLines = 10;
-
-struct CheckoutLine {
-    qint64 id = 0;
-    qint64 quantity = 0;
-};
-using Checkout = std::array<CheckoutLine, kCheckoutLines>;
-
-// Hands out checkouts of ten different articles, one a minute. Both sides of a benchmark get the
-// same sequence.
-class Till {
-public:
-    explicit Till(int articles) : m_articles(articles) {}
-
-    Checkout next()
-    {
-        Checkout lines;
-        for (std::size_t i = 0; i < lines.size(); ++i) {
-            qint64 id = 0;
-            do
-                id = std::uniform_int_distribution<qint64>(1, m_articles)(m_random);
-            while (std::any_of(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(i),
-                               [id](const CheckoutLine& l) { return l.id == id; }));
-            lines[i] = {id, std::uniform_int_distribution<qint64>(1, 3)(m_random)};
-        }
-        m_at = m_at.addSecs(60);
-        return lines;
-    }
-    const QDateTime& at() const { return m_at; }
-
-private:
-    std::mt19937 m_random{7};
-    qint64 m_articles;
-    QDateTime m_at{QDate(2026, 1, 1), QTime(8, 0), Qt::UTC};
-};
-
-// What one line books: the article's new bar stock and shift sales, and its sale line.
-struct Booking {
-    qint64 bar = 0;
-    qint64 sold = 0;
-    SaleLine sale;
-};
-
-Booking bookingFor(const Article& a, qint64 quantity, const QDateTime& at)
-{
-    const double total = readNumber(a.price) * static_cast<double>(quantity);
-    return {a.bar.toLongLong() - quantity,
-            a.sold.toLongLong() + quantity,
-            {at, {}, a.type, a.name, quantity, a.price, numberText(total), u"小王"_s}};
-}
-
-bool storeCheckout(ShopDatabase& db, const Checkout& lines, const QDateTime& at)
-{
-    ShopDatabase::Transaction tx(db);
-    for (const CheckoutLine& line : lines) {
-        const std::optional<Article> a = db.article(line.id);
-        if (!a)
-            return false;
-        const Booking b = bookingFor(*a, line.quantity, at);
-        if (!db.setBarAndSold(line.id, b.bar, b.sold) || !db.insertSale(b.sale))
-            return false;
-    }
-    return tx.commit();
-}
-
-bool rawCheckout(RawShop& db, const Checkout& lines, const QDateTime& at)
-{
-    if (!db.begin())
-        return false;
-    for (const CheckoutLine& line : lines) {
-        const std::optional<Article> a = db.article(line.id);
-        bool ok = a.has_value();
-        if (ok) {
-            const Booking b = bookingFor(*a, line.quantity, at);
-            ok = db.setBarAndSold(line.id, b.bar, b.sold) && db.insertSale(b.sale);
-        }
-        if (!ok) {
-            db.rollback();
-            return false;
-        }
-    }
-    if (!db.commit()) {
-        db.rollback();
-        return false;
-    }
-    return true;
-}
-
 // ---------------------------------------------------------------- the benchmarks
-
-void rowsProcessed(benchmark::State& state, qsizetype rows, const char* what = "rows")
-{
-    state.SetItemsProcessed(state.iterations() * rows);
-    state.SetLabel(std::to_string(rows) + ' ' + what);
-}
 
 void articlesStore(benchmark::State& state)
 {
@@ -246,19 +158,20 @@ void checkoutRaw(benchmark::State& state)
     rowsProcessed(state, static_cast<qsizetype>(kCheckoutLines), "lines");
 }
 
-// The pairs of benchmarks, named <pair>/store and <pair>/raw.
-struct Pair {
-    const char* name;
-    const char* title;
-    void (*store)(benchmark::State&);
-    void (*raw)(benchmark::State&);
-};
+// The store's reads and writes: within 1.5 times raw SQLite.
+constexpr double kStoreTarget = 1.5;
+// The counter does more than the store (turning the rows into list rows, the sort, the list's
+// layout, the operation log): within 3 times its baseline.
+constexpr double kCounterTarget = 3.0;
 
-const Pair kPairs[] = {
-    {"articles", "all articles", articlesStore, articlesRaw},
-    {"month_of_sales", "one month of sales", monthStore, monthRaw},
-    {"checkout_10_lines", "checkout in one transaction", checkoutStore, checkoutRaw},
-};
+std::vector<BenchPair> storePairs()
+{
+    return {
+        {"articles", "all articles", "store", articlesStore, articlesRaw},
+        {"month_of_sales", "one month of sales", "store", monthStore, monthRaw},
+        {"checkout_10_lines", "checkout in one transaction", "store", checkoutStore, checkoutRaw},
+    };
+}
 
 // The fastest of the repetitions: on a shared machine other work only ever adds time.
 double fastest(const std::vector<double>& times)
@@ -266,12 +179,12 @@ double fastest(const std::vector<double>& times)
     return times.empty() ? 0.0 : *std::min_element(times.begin(), times.end());
 }
 
-void registerBenchmarks()
+void registerBenchmarks(const std::vector<BenchPair>& pairs)
 {
-    for (const Pair& p : kPairs) {
+    for (const BenchPair& p : pairs) {
         // Real time: a booking waits for the disk, which the CPU time would leave out.
-        for (const auto& [side, function] : {std::pair{"/store", p.store}, std::pair{"/raw", p.raw}})
-            benchmark::RegisterBenchmark((std::string(p.name) + side).c_str(), function)
+        for (const auto& [side, function] : {std::pair{p.side, p.ours}, std::pair{std::string("raw"), p.raw}})
+            benchmark::RegisterBenchmark((p.name + '/' + side).c_str(), function)
                 ->Unit(benchmark::kMillisecond)
                 ->UseRealTime()
                 ->ComputeStatistics("min", fastest);
@@ -377,21 +290,37 @@ public:
     }
     void Finalize() override { m_display->Finalize(); }
 
-    void printTable(std::FILE* out, double target) const
+    // One table of pairs: both times, their ratio and whether it is within the target.
+    void printTable(std::FILE* out, const char* heading, const char* baseline, const std::vector<BenchPair>& pairs,
+                    double target) const
     {
-        std::fprintf(out, "\nwall-clock time per call, fastest repetition\n");
-        std::fprintf(out, "%-40s | %12s | %12s | %6s | within %.1fx\n", "benchmark", "ours", "raw SQLite", "ratio",
-                     target);
-        std::fprintf(out, "%s\n", std::string(40 + 3 + 12 + 3 + 12 + 3 + 6 + 3 + 11, '-').c_str());
-        for (const Pair& p : kPairs) {
-            const auto ours = m_results.find(std::string(p.name) + "/store");
-            const auto raw = m_results.find(std::string(p.name) + "/raw");
+        struct Line {
+            std::string title;
+            double ours;
+            double raw;
+        };
+        std::vector<Line> lines;
+        std::size_t width = 40;
+        for (const BenchPair& p : pairs) {
+            const auto ours = m_results.find(p.name + '/' + p.side);
+            const auto raw = m_results.find(p.name + "/raw");
             if (ours == m_results.end() || raw == m_results.end())
                 continue;
-            const std::string title = std::string(p.title) + " (" + ours->second.label + ")";
-            const double ratio = ours->second.milliseconds / raw->second.milliseconds;
-            std::fprintf(out, "%-40s | %9.3f ms | %9.3f ms | %6.2f | %s\n", title.c_str(), ours->second.milliseconds,
-                         raw->second.milliseconds, ratio, ratio <= target ? "yes" : "NO");
+            lines.push_back(
+                {p.title + " (" + ours->second.label + ")", ours->second.milliseconds, raw->second.milliseconds});
+            width = std::max(width, lines.back().title.size());
+        }
+        if (lines.empty())
+            return;
+        const int w = static_cast<int>(width);
+        std::fprintf(out, "\n%s: wall-clock time per call, fastest repetition\n", heading);
+        std::fprintf(out, "%-*s | %12s | %12s | %6s | within %.1fx\n", w, "benchmark", "ours", baseline, "ratio",
+                     target);
+        std::fprintf(out, "%s\n", std::string(width + 3 + 12 + 3 + 12 + 3 + 6 + 3 + 11, '-').c_str());
+        for (const Line& l : lines) {
+            const double ratio = l.ours / l.raw;
+            std::fprintf(out, "%-*s | %9.3f ms | %9.3f ms | %6.2f | %s\n", w, l.title.c_str(), l.ours, l.raw, ratio,
+                         ratio <= target ? "yes" : "NO");
         }
     }
 
@@ -408,10 +337,11 @@ private:
 
 void printHelp()
 {
-    std::printf("tavrin_bench: the store against raw SQLite on a generated large shop.\n"
-                "  --articles=N   articles in the generated shop (default 5000)\n"
-                "  --data=FOLDER  where generated shops are cached (default %s)\n"
-                "  --regenerate   generate the cached shop again\n\n",
+    std::printf("tavrin_bench: the store and the counter against raw SQLite on generated large shops.\n"
+                "  --articles=N        articles in the generated shop (default 5000)\n"
+                "  --wide-articles=N   articles in the second shop of the counter (default 20000; 0: none)\n"
+                "  --data=FOLDER       where generated shops are cached (default %s)\n"
+                "  --regenerate        generate the cached shops again\n\n",
                 TAVRIN_BENCH_DATA);
     benchmark::PrintDefaultHelp();
 }
@@ -431,6 +361,38 @@ void removeShop(const QString& path)
     QDir().rmdir(QFileInfo(path).path());
 }
 
+void removeScratch(const std::vector<CounterShop>& shops)
+{
+    for (const CounterShop& c : shops)
+        removeShop(c.scratch);
+}
+
+// The copy of the shop of that size that the benchmarks which write book on.
+QString scratchPath(const QString& dataFolder, const LargeShopSize& size)
+{
+    return dataFolder + u"/large-shop-"_s + QString::number(size.articles) + u"-scratch/bat.mdb"_s;
+}
+
+// The cached shop of that size, generated first when there is none.
+std::optional<LargeShop> obtainShop(const QString& dataFolder, const LargeShopSize& size, bool regenerate,
+                                    QString* error)
+{
+    if (!QFileInfo(dataFolder + u"/large-shop-"_s + QString::number(size.articles) + u"/bat.mdb"_s).isFile() ||
+        regenerate)
+        std::fprintf(stderr, "Generating a shop of %d articles in %s (only the first time; about a minute)...\n",
+                     size.articles, qPrintable(dataFolder));
+    return largeShop(dataFolder, size, regenerate, error);
+}
+
+std::string describeShop(const LargeShopSize& size, const LargeShop& shop)
+{
+    const std::string origin = shop.generatedNow ? "generated by this run in " : "cached, generated earlier in ";
+    return std::to_string(size.articles) + " articles, " + std::to_string(size.sales) + " sales, " +
+           std::to_string(size.purchases) + " purchases, " + std::to_string(size.transfers) + " transfers, " +
+           std::to_string(historyShifts()) + " handovers with " + std::to_string(size.snapshotSample) +
+           " snapshot rows each; " + origin + QString::number(shop.generationSeconds, 'f', 1).toStdString() + " s";
+}
+
 } // namespace
 
 } // namespace tavrin::bench
@@ -438,7 +400,10 @@ void removeShop(const QString& path)
 int main(int argc, char** argv)
 {
     using namespace tavrin::bench;
-    QCoreApplication app(argc, argv);
+    // The counter benchmarks show real widgets; they run headless unless a platform is chosen.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
 
     // Our own flags are taken out; the rest goes to the benchmark library, after defaults that
     // repeat each benchmark five times in shuffled order and show only the summaries (a flag
@@ -454,6 +419,8 @@ int main(int argc, char** argv)
         const std::string_view arg = argv[i];
         if (arg.starts_with("--articles=")) {
             s.size.articles = std::max(1, QString::fromUtf8(arg.substr(11)).toInt());
+        } else if (arg.starts_with("--wide-articles=")) {
+            s.wideSize.articles = std::max(0, QString::fromUtf8(arg.substr(16)).toInt());
         } else if (arg.starts_with("--data=")) {
             dataFolder = QString::fromUtf8(arg.substr(7));
         } else if (arg == "--regenerate") {
@@ -472,48 +439,79 @@ int main(int argc, char** argv)
     if (benchmark::ReportUnrecognizedArguments(count, pointers.data()))
         return 1;
 
-    if (!QFileInfo(dataFolder + u"/large-shop-"_s + QString::number(s.size.articles) + u"/bat.mdb"_s).isFile() ||
-        regenerate)
-        std::fprintf(stderr, "Generating a shop of %d articles in %s (only the first time; about a minute)...\n",
-                     s.size.articles, qPrintable(dataFolder));
     QString error;
-    const std::optional<LargeShop> shop = largeShop(dataFolder, s.size, regenerate, &error);
+    const std::optional<LargeShop> shop = obtainShop(dataFolder, s.size, regenerate, &error);
     if (!shop) {
         std::fprintf(stderr, "tavrin_bench: %s\n", qPrintable(error));
         return 1;
     }
     s.shop = *shop;
-    s.scratch = dataFolder + u"/large-shop-"_s + QString::number(s.size.articles) + u"-scratch/bat.mdb"_s;
-    if (!copyShop(s.shop.path, s.scratch)) {
-        std::fprintf(stderr, "tavrin_bench: cannot copy the shop to %s\n", qPrintable(s.scratch));
-        return 1;
+    s.scratch = scratchPath(dataFolder, s.size);
+    // The wider shop has the same trading history as the first one, only more articles: the
+    // history is most of the generating time, so it takes about as long (13 s for 20,000 articles
+    // against 22 s for 5,000 on a shared two-core machine).
+    const bool wide = s.wideSize.articles > 0 && s.wideSize.articles != s.size.articles;
+    s.wideSize.sales = s.size.sales;
+    s.wideSize.purchases = s.size.purchases;
+    s.wideSize.transfers = s.size.transfers;
+    s.wideSize.snapshotSample = s.size.snapshotSample;
+    if (wide) {
+        const std::optional<LargeShop> made = obtainShop(dataFolder, s.wideSize, regenerate, &error);
+        if (!made) {
+            std::fprintf(stderr, "tavrin_bench: %s\n", qPrintable(error));
+            return 1;
+        }
+        s.wideShop = *made;
+        s.wideScratch = scratchPath(dataFolder, s.wideSize);
     }
-    for (const QString& problem : {checkReads(), checkCheckout()}) {
+    std::vector<CounterShop> counterShops = {{s.size.articles, s.shop.path, s.scratch}};
+    if (wide)
+        counterShops.push_back({s.wideSize.articles, s.wideShop.path, s.wideScratch});
+    for (const CounterShop& c : counterShops) {
+        if (!copyShop(c.path, c.scratch)) {
+            std::fprintf(stderr, "tavrin_bench: cannot copy the shop to %s\n", qPrintable(c.scratch));
+            removeScratch(counterShops);
+            return 1;
+        }
+    }
+    std::vector<QString> problems = {checkReads(), checkCheckout()};
+    for (const CounterShop& c : counterShops)
+        problems.push_back(checkCounter(c));
+    for (const QString& problem : problems) {
         if (!problem.isEmpty()) {
             std::fprintf(stderr, "tavrin_bench: %s\n", qPrintable(problem));
-            removeShop(s.scratch);
+            removeScratch(counterShops);
             return 1;
         }
     }
 
-    const std::string origin = s.shop.generatedNow ? "generated by this run in " : "cached, generated earlier in ";
-    const std::string shopLine = std::to_string(s.size.articles) + " articles, " + std::to_string(s.size.sales) +
-                                 " sales, " + std::to_string(s.size.purchases) + " purchases, " +
-                                 std::to_string(s.size.transfers) + " transfers, " + std::to_string(historyShifts()) +
-                                 " handovers with " + std::to_string(s.size.snapshotSample) + " snapshot rows each; " +
-                                 origin + QString::number(s.shop.generationSeconds, 'f', 1).toStdString() + " s";
+    const std::string shopLine = describeShop(s.size, s.shop);
+    const std::string wideLine = wide ? describeShop(s.wideSize, s.wideShop) : std::string();
     benchmark::AddCustomContext("large shop", shopLine);
     benchmark::AddCustomContext("shop file", s.shop.path.toStdString());
+    if (wide) {
+        benchmark::AddCustomContext("wide shop", wideLine);
+        benchmark::AddCustomContext("wide shop file", s.wideShop.path.toStdString());
+    }
     benchmark::AddCustomContext("build type", TAVRIN_BENCH_BUILD_TYPE[0] ? TAVRIN_BENCH_BUILD_TYPE : "(none)");
 
-    registerBenchmarks();
+    const std::vector<BenchPair> store = storePairs();
+    const std::vector<BenchPair> counter = counterPairs(counterShops);
+    registerBenchmarks(store);
+    registerBenchmarks(counter);
     TableReporter reporter{std::unique_ptr<benchmark::BenchmarkReporter>(benchmark::CreateDefaultDisplayReporter())};
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    removeShop(s.scratch);
+    removeScratch(counterShops);
 
     std::FILE* out = console ? stdout : stderr;
     std::fprintf(out, "\nlarge shop: %s\n", shopLine.c_str());
-    reporter.printTable(out, 1.5);
+    if (wide)
+        std::fprintf(out, "wide shop: %s\n", wideLine.c_str());
+    reporter.printTable(out, "the store", "raw SQLite", store, kStoreTarget);
+    reporter.printTable(out, "the counter", "baseline", counter, kCounterTarget);
+    std::fprintf(out, "baseline of a goods refill: all articles read through the SQLite C API;\n"
+                      "baseline of a checkout: the ten lines booked through the SQLite C API in one transaction,\n"
+                      "then all articles read so.\n");
     return 0;
 }

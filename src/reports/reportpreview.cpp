@@ -3,11 +3,11 @@
 #include <QAction>
 #include <QFileDialog>
 #include <QGuiApplication>
-#include <QToolBar>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QScreen>
+#include <QToolBar>
 
 namespace tavrin {
 
@@ -35,9 +35,9 @@ void ReportPreview::show(const ReportGrid& grid)
             QAction* pdf = bar->addAction(QStringLiteral("导出PDF"));
             pdf->setObjectName(QStringLiteral("导出PDF"));
             connect(pdf, &QAction::triggered, this, [this] {
-                const QString path = QFileDialog::getSaveFileName(
-                    m_dialog, QStringLiteral("导出PDF"), m_grid.documentName() + QStringLiteral(".pdf"),
-                    QStringLiteral("PDF (*.pdf)"));
+                const QString path = QFileDialog::getSaveFileName(m_dialog, QStringLiteral("导出PDF"),
+                                                                  m_grid.documentName() + QStringLiteral(".pdf"),
+                                                                  QStringLiteral("PDF (*.pdf)"));
                 if (!path.isEmpty())
                     exportReportPdf(m_grid, path);
             });
