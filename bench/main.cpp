@@ -21,6 +21,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLoggingCategory>
 
 #include <benchmark/benchmark.h>
 
@@ -290,8 +291,9 @@ public:
     }
     void Finalize() override { m_display->Finalize(); }
 
-    // One table of pairs: both times, their ratio and whether it is within the target.
-    void printTable(std::FILE* out, const char* heading, const char* baseline, const std::vector<BenchPair>& pairs,
+    // One table of pairs: both times, their ratio and whether it is within the target. False when
+    // none of the pairs ran.
+    bool printTable(std::FILE* out, const char* heading, const char* baseline, const std::vector<BenchPair>& pairs,
                     double target) const
     {
         struct Line {
@@ -311,7 +313,7 @@ public:
             width = std::max(width, lines.back().title.size());
         }
         if (lines.empty())
-            return;
+            return false;
         const int w = static_cast<int>(width);
         std::fprintf(out, "\n%s: wall-clock time per call, fastest repetition\n", heading);
         std::fprintf(out, "%-*s | %12s | %12s | %6s | within %.1fx\n", w, "benchmark", "ours", baseline, "ratio",
@@ -322,6 +324,7 @@ public:
             std::fprintf(out, "%-*s | %9.3f ms | %9.3f ms | %6.2f | %s\n", w, l.title.c_str(), l.ours, l.raw, ratio,
                          ratio <= target ? "yes" : "NO");
         }
+        return true;
     }
 
 private:
@@ -404,6 +407,9 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // Every message box is also logged; the checkout benchmark's success message (recorded, not
+    // shown) would otherwise fill the output.
+    QLoggingCategory::setFilterRules(u"tavrin.messages.info=false"_s);
 
     // Our own flags are taken out; the rest goes to the benchmark library, after defaults that
     // repeat each benchmark five times in shuffled order and show only the summaries (a flag
@@ -509,9 +515,9 @@ int main(int argc, char** argv)
     if (wide)
         std::fprintf(out, "wide shop: %s\n", wideLine.c_str());
     reporter.printTable(out, "the store", "raw SQLite", store, kStoreTarget);
-    reporter.printTable(out, "the counter", "baseline", counter, kCounterTarget);
-    std::fprintf(out, "baseline of a goods refill: all articles read through the SQLite C API;\n"
-                      "baseline of a checkout: the ten lines booked through the SQLite C API in one transaction,\n"
-                      "then all articles read so.\n");
+    if (reporter.printTable(out, "the counter", "baseline", counter, kCounterTarget))
+        std::fprintf(out, "baseline of a goods refill: all articles read through the SQLite C API;\n"
+                          "baseline of a checkout: the ten lines booked through the SQLite C API in one transaction,\n"
+                          "then all articles read so.\n");
     return 0;
 }

@@ -106,6 +106,8 @@ bool CounterDesk::eventFilter(QObject* watched, QEvent* event)
 
 void CounterDesk::refill()
 {
+    // The old rows go first, so that a large list is not held twice while the new one is built.
+    m_goods->rows()->clear();
     QList<QStringList> rows = goodsRows(m_db.articles());
     const ShiftFigures figures = shiftFigures(rows);
     m_goods->rows()->setRows(std::move(rows));

@@ -1,7 +1,10 @@
 #include "numbertext.h"
 
+#include <charconv>
 #include <cmath>
 #include <limits>
+#include <string>
+#include <string_view>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -13,41 +16,74 @@ double readNumber(QStringView text)
     const qsizetype n = text.size();
     while (i < n && (text[i] == u' ' || text[i] == u'\t'))
         ++i;
-    const qsizetype start = i;
-    if (i < n && (text[i] == u'-' || text[i] == u'+'))
+    // The number is copied into a small buffer of ASCII characters and read with from_chars, which
+    // neither allocates nor depends on the locale. A "+" sign is skipped, as from_chars wants none.
+    char buffer[64];
+    std::size_t length = 0;
+    if (i < n && (text[i] == u'+' || text[i] == u'-')) {
+        if (text[i] == u'-')
+            buffer[length++] = '-';
         ++i;
-    qsizetype digits = 0;
-    while (i < n && text[i] >= u'0' && text[i] <= u'9') {
-        ++i;
-        ++digits;
     }
-    if (i < n && text[i] == u'.') {
-        ++i;
-        while (i < n && text[i] >= u'0' && text[i] <= u'9') {
-            ++i;
+    qsizetype digits = 0;
+    bool point = false;
+    for (; i < n && length < sizeof buffer; ++i) {
+        const char16_t c = text[i].unicode();
+        if (c >= u'0' && c <= u'9')
             ++digits;
-        }
+        else if (c == u'.' && !point)
+            point = true;
+        else
+            break;
+        buffer[length++] = static_cast<char>(c);
     }
     if (digits == 0)
         return 0.0;
-    bool ok = false;
-    const double value = text.mid(start, i - start).toString().toDouble(&ok);
-    return ok && std::isfinite(value) ? value : 0.0;
+    double value = 0.0;
+    const auto [end, error] = std::from_chars(buffer, buffer + length, value);
+    (void)end;
+    return error == std::errc() && std::isfinite(value) ? value : 0.0;
 }
 
 namespace {
 
-QString trimZeros(QString text)
+// value rounded to significant digits and written without an exponent, trailing zeros removed.
+QString plainText(double value, int significant)
 {
-    if (text.contains(u'.')) {
-        while (text.endsWith(u'0'))
-            text.chop(1);
-        if (text.endsWith(u'.'))
-            text.chop(1);
-    }
-    if (text == u"-0"_s)
+    if (!std::isfinite(value) || value == 0.0)
         return u"0"_s;
-    return text;
+    // d.ddd…e±x gives the digits and the place of the decimal point.
+    char scientific[64];
+    const auto written = std::to_chars(scientific, scientific + sizeof scientific, value, std::chars_format::scientific,
+                                       significant - 1);
+    const std::string_view sci(scientific, static_cast<std::size_t>(written.ptr - scientific));
+    const bool negative = sci.front() == '-';
+    const std::size_t e = sci.find('e');
+    std::string digits;
+    for (char c : sci.substr(negative ? 1 : 0, e - (negative ? 1 : 0)))
+        if (c != '.')
+            digits += c;
+    int exponent = 0;
+    std::from_chars(sci.data() + e + 1 + (sci[e + 1] == '+' ? 1 : 0), sci.data() + sci.size(), exponent);
+    std::string out;
+    if (exponent >= 0) {
+        const auto whole = static_cast<std::size_t>(exponent) + 1;
+        if (digits.size() < whole)
+            digits.append(whole - digits.size(), '0');
+        out = digits.substr(0, whole);
+        std::string fraction = digits.substr(whole);
+        while (!fraction.empty() && fraction.back() == '0')
+            fraction.pop_back();
+        if (!fraction.empty())
+            out += '.' + fraction;
+    } else {
+        while (!digits.empty() && digits.back() == '0')
+            digits.pop_back();
+        out = "0." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
+    }
+    if (negative && out != "0")
+        out.insert(out.begin(), '-');
+    return QString::fromLatin1(out.data(), static_cast<qsizetype>(out.size()));
 }
 
 // value * 10^decimals rounded half away from zero. The product is first cut to 15 significant
@@ -55,7 +91,10 @@ QString trimZeros(QString text)
 double roundedScaled(double value, int decimals)
 {
     const double scaled = value * std::pow(10.0, decimals);
-    const double cleaned = QString::number(scaled, 'g', 15).toDouble();
+    char buffer[64];
+    const auto written = std::to_chars(buffer, buffer + sizeof buffer, scaled, std::chars_format::general, 15);
+    double cleaned = scaled;
+    std::from_chars(buffer, written.ptr, cleaned);
     return std::round(cleaned);
 }
 
@@ -63,18 +102,7 @@ double roundedScaled(double value, int decimals)
 
 QString numberText(double value)
 {
-    if (!std::isfinite(value))
-        return u"0"_s;
-    if (value == 0.0)
-        return u"0"_s;
-    const int magnitude = static_cast<int>(std::floor(std::log10(std::fabs(value))));
-    const int decimals = std::max(0, 12 - magnitude);
-    if (decimals > 0 && decimals <= 40) {
-        // Round to 13 significant digits, then print the decimals that remain.
-        const double rounded = QString::number(value, 'g', 13).toDouble();
-        return trimZeros(QString::number(rounded, 'f', std::min(decimals, 40)));
-    }
-    return trimZeros(QString::number(QString::number(value, 'g', 13).toDouble(), 'f', 0));
+    return plainText(value, 13);
 }
 
 QString fixedText(double value, int decimals)
@@ -82,7 +110,10 @@ QString fixedText(double value, int decimals)
     if (!std::isfinite(value))
         value = 0.0;
     const double units = roundedScaled(value, decimals);
-    QString text = QString::number(units / std::pow(10.0, decimals), 'f', decimals);
+    char buffer[400];
+    const auto written = std::to_chars(buffer, buffer + sizeof buffer, units / std::pow(10.0, decimals),
+                                       std::chars_format::fixed, decimals);
+    QString text = QString::fromLatin1(buffer, static_cast<qsizetype>(written.ptr - buffer));
     if (text.startsWith(u'-') && units == 0.0)
         text.remove(0, 1);
     return text;

@@ -36,7 +36,8 @@ bool OperationLog::ensureOpen()
         if (!m_db.open())
             return false;
         QSqlQuery q(m_db);
-        return q.exec(u"PRAGMA synchronous=FULL"_s) &&
+        // WAL with FULL sync: an entry is on disk when append returns, with one sync per entry.
+        return q.exec(u"PRAGMA journal_mode=WAL"_s) && q.exec(u"PRAGMA synchronous=FULL"_s) &&
                q.exec(u"CREATE TABLE IF NOT EXISTS log (f1 TEXT, f2 TEXT, f3 TEXT, f4 TEXT, f5 TEXT, f6 TEXT)"_s) &&
                q.exec(u"SELECT count(*) FROM log"_s);
     };
@@ -53,7 +54,8 @@ void OperationLog::reopenFresh()
     const QString aside = m_path + u".damaged-"_s + QDateTime::currentDateTime().toString(u"yyyyMMddHHmmss"_s);
     if (!QFile::rename(m_path, aside))
         QFile::remove(m_path);
-    QFile::remove(m_path + u"-journal"_s);
+    for (const QString& suffix : {u"-journal"_s, u"-wal"_s, u"-shm"_s})
+        QFile::remove(m_path + suffix);
 }
 
 QList<LogEntry> OperationLog::load()

@@ -5,6 +5,7 @@
 #include "textlist.h"
 
 #include <QCollator>
+#include <QHash>
 #include <QHeaderView>
 #include <QLocale>
 
@@ -44,6 +45,38 @@ template <typename Key, typename Less> QList<int> stableOrder(const QList<Key>& 
     return order;
 }
 
+// The rank of each row's text in collation order. A list repeats few texts (types, prices,
+// counts), so each distinct text is collated once; texts that collate equal share a rank.
+QList<int> textRanks(const QList<QStringList>& rows, int column)
+{
+    QHash<QString, int> indexOf;
+    QList<QCollatorSortKey> keys;
+    QList<int> ofRow;
+    ofRow.reserve(rows.size());
+    for (const QStringList& row : rows) {
+        const QString text = row.value(column);
+        auto it = indexOf.constFind(text);
+        if (it == indexOf.constEnd()) {
+            it = indexOf.insert(text, static_cast<int>(keys.size()));
+            keys.append(collator().sortKey(text));
+        }
+        ofRow.append(*it);
+    }
+    QList<int> sorted(keys.size());
+    std::iota(sorted.begin(), sorted.end(), 0);
+    std::sort(sorted.begin(), sorted.end(), [&](int a, int b) { return keys[a].compare(keys[b]) < 0; });
+    QList<int> rank(keys.size());
+    int current = 0;
+    for (qsizetype i = 0; i < sorted.size(); ++i) {
+        if (i > 0 && keys[sorted[i - 1]].compare(keys[sorted[i]]) < 0)
+            ++current;
+        rank[sorted[i]] = current;
+    }
+    for (int& r : ofRow)
+        r = rank[r];
+    return ofRow;
+}
+
 } // namespace
 
 int compareTexts(const QString& a, const QString& b)
@@ -59,15 +92,9 @@ std::optional<QList<int>> rowSortOrder(const QList<QStringList>& rows, int colum
         return std::nullopt;
     QList<int> order;
     switch (kind) {
-    case rowsort::text: {
-        QList<QCollatorSortKey> keys;
-        keys.reserve(rows.size());
-        for (const QStringList& row : rows)
-            keys.append(collator().sortKey(row.value(column)));
-        order =
-            stableOrder(keys, [](const QCollatorSortKey& a, const QCollatorSortKey& b) { return a.compare(b) < 0; });
+    case rowsort::text:
+        order = stableOrder(textRanks(rows, column), std::less<int>());
         break;
-    }
     case rowsort::number: {
         QList<double> keys;
         keys.reserve(rows.size());

@@ -1,0 +1,85 @@
+#include "checkout.h"
+
+#include "rawshop.h"
+
+#include "store/numbertext.h"
+#include "store/shopdatabase.h"
+
+#include <algorithm>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace tavrin::bench {
+
+namespace {
+
+// What one line books: the article's new bar stock and shift sales, and its sale line.
+struct Booking {
+    qint64 bar = 0;
+    qint64 sold = 0;
+    SaleLine sale;
+};
+
+Booking bookingFor(const Article& a, qint64 quantity, const QDateTime& at)
+{
+    const double total = readNumber(a.price) * static_cast<double>(quantity);
+    return {a.bar.toLongLong() - quantity,
+            a.sold.toLongLong() + quantity,
+            {at, {}, a.type, a.name, quantity, a.price, numberText(total), u"小王"_s}};
+}
+
+} // namespace
+
+Checkout Till::next()
+{
+    Checkout lines;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        qint64 id = 0;
+        do
+            id = std::uniform_int_distribution<qint64>(1, m_articles)(m_random);
+        while (std::any_of(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(i),
+                           [id](const CheckoutLine& l) { return l.id == id; }));
+        lines[i] = {id, std::uniform_int_distribution<qint64>(1, 3)(m_random)};
+    }
+    m_at = m_at.addSecs(60);
+    return lines;
+}
+
+bool storeCheckout(ShopDatabase& db, const Checkout& lines, const QDateTime& at)
+{
+    ShopDatabase::Transaction tx(db);
+    for (const CheckoutLine& line : lines) {
+        const std::optional<Article> a = db.article(line.id);
+        if (!a)
+            return false;
+        const Booking b = bookingFor(*a, line.quantity, at);
+        if (!db.setBarAndSold(line.id, b.bar, b.sold) || !db.insertSale(b.sale))
+            return false;
+    }
+    return tx.commit();
+}
+
+bool rawCheckout(RawShop& db, const Checkout& lines, const QDateTime& at)
+{
+    if (!db.begin())
+        return false;
+    for (const CheckoutLine& line : lines) {
+        const std::optional<Article> a = db.article(line.id);
+        bool ok = a.has_value();
+        if (ok) {
+            const Booking b = bookingFor(*a, line.quantity, at);
+            ok = db.setBarAndSold(line.id, b.bar, b.sold) && db.insertSale(b.sale);
+        }
+        if (!ok) {
+            db.rollback();
+            return false;
+        }
+    }
+    if (!db.commit()) {
+        db.rollback();
+        return false;
+    }
+    return true;
+}
+
+} // namespace tavrin::bench

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "benchpair.h"
+
+#include <QString>
+
+#include <vector>
+
+namespace tavrin::bench {
+
+// A generated shop the counter runs on.
+struct CounterShop {
+    int articles = 0;
+    QString path;    // left as generated: the refills only read it
+    QString scratch; // a copy the checkouts book on; empty for no checkout benchmark
+};
+
+// The counter of the main window on a large shop, driven through a real CounterDesk over real
+// widgets shown on the offscreen platform (a QApplication must exist):
+//  - goods_refill/<articles>/by_type and .../by_price: CounterDesk::refill() with the sort setting
+//    1 (type, as text in Chinese collation) or 6 (price, as number), then one round of events so
+//    that the list does its layout and paints. Baseline: the articles read through the SQLite C API.
+//  - checkout_end_to_end/<articles>: CounterDesk::checkout() of a cart of ten lines filled through
+//    addToCart() (the filling is not timed): the booking in one transaction, ten operation-log
+//    appends and the refill by type, then one round of events. Baseline: the same kind of checkout
+//    straight through the SQLite C API followed by that read of the articles.
+std::vector<BenchPair> counterPairs(const std::vector<CounterShop>& shops);
+
+// A refill of the goods list shows every article of the shop, sorted by type; empty when it does,
+// otherwise what is wrong.
+QString checkCounter(const CounterShop& shop);
+
+} // namespace tavrin::bench
