@@ -87,12 +87,12 @@ public:
         host.clockCheck = [] { return true; };
         // As the main window's appendLog(): the entry goes to the top of the log list and into the
         // operation log file.
-        host.appendLog = [this](const QString& event, const QString& article, const QString& price,
-                                const QString& quantity, const QString& amount) {
-            const LogEntry entry{dateTimeText(Clock::now()), event, article, price, quantity, amount};
-            m_logList->rows()->insertAtTop(
-                {entry.time, entry.event, entry.article, entry.price, entry.quantity, entry.amount});
-            if (!m_log.append(entry))
+        host.appendLog = [this](QList<LogEntry> entries) {
+            for (LogEntry& e : entries) {
+                e.time = dateTimeText(Clock::now());
+                m_logList->rows()->insertAtTop({e.time, e.event, e.article, e.price, e.quantity, e.amount});
+            }
+            if (!m_log.append(entries))
                 ++m_logFailures;
         };
         host.setModeText = [](const QString&) {};

@@ -322,8 +322,7 @@ void MainWindow::buildCounter()
     CounterHost host;
     host.user = [this] { return m_context.session.user; };
     host.clockCheck = [this] { return m_context.session.clockCheck(Clock::now()); };
-    host.appendLog = [this](const QString& event, const QString& article, const QString& price, const QString& quantity,
-                            const QString& amount) { appendLog(event, article, price, quantity, amount); };
+    host.appendLog = [this](const QList<LogEntry>& entries) { appendLog(entries); };
     host.setModeText = [this](const QString& text) { m_mode->setText(text); };
     host.restoreModeText = [this] { m_mode->setText(m_context.session.bossMode ? kBossMode : kNormalMode); };
     host.clientWidth = [this] { return m_client->width(); };
@@ -515,12 +514,13 @@ void MainWindow::loadLog()
     m_log->rows()->setRows(std::move(rows));
 }
 
-void MainWindow::appendLog(const QString& event, const QString& article, const QString& price, const QString& quantity,
-                           const QString& amount)
+void MainWindow::appendLog(QList<LogEntry> entries)
 {
-    const LogEntry entry{dateTimeText(Clock::now()), event, article, price, quantity, amount};
-    m_log->rows()->insertAtTop({entry.time, entry.event, entry.article, entry.price, entry.quantity, entry.amount});
-    m_context.log->append(entry);
+    for (LogEntry& e : entries) {
+        e.time = dateTimeText(Clock::now());
+        m_log->rows()->insertAtTop({e.time, e.event, e.article, e.price, e.quantity, e.amount});
+    }
+    m_context.log->append(entries);
 }
 
 // ---------------------------------------------------------------- notes and ending

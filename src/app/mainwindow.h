@@ -40,9 +40,9 @@ public:
     // Opens or closes the governed entries by the session's rights.
     void applyRights();
 
-    // Adds an entry to the operation log: at the top of the list and at the end of the file.
-    void appendLog(const QString& event, const QString& article, const QString& price, const QString& quantity,
-                   const QString& amount);
+    // Adds entries to the operation log, stamped with the current time: each at the top of the list,
+    // and all at once at the end of the file.
+    void appendLog(QList<LogEntry> entries);
     void loadLog();
     void saveNotes();
     // The close request of the close box, the menu, the toolbar and the tray: notes saved, then

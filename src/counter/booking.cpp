@@ -70,6 +70,15 @@ QString lineAmount(const QStringList& l)
     return fixedText(readNumber(l.value(line::quantity)) * readNumber(l.value(line::price)), 2);
 }
 
+QList<LogEntry> saleLogEntries(const QList<QStringList>& lines)
+{
+    QList<LogEntry> entries;
+    for (const QStringList& l : lines)
+        entries.append(
+            {QString(), u"销售"_s, l.value(line::name), l.value(line::price), l.value(line::quantity), lineAmount(l)});
+    return entries;
+}
+
 CountCheck checkCount(double counted, double barAtShiftStart)
 {
     if (counted < -kTolerance)

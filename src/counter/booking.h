@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/operationlog.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -42,6 +44,9 @@ Booking bookSales(ShopDatabase& db, const QList<QStringList>& lines, const QStri
 
 // The amount of a line for the operation log: quantity × price with two decimals.
 QString lineAmount(const QStringList& line);
+
+// One "销售" entry of the operation log per line, in the lines' order (the time is left empty).
+QList<LogEntry> saleLogEntries(const QList<QStringList>& lines);
 
 // Whether a counted quantity is accepted: never negative, never above what the bar held before
 // this shift's sales.

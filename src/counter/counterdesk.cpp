@@ -263,8 +263,7 @@ void CounterDesk::checkout()
         return;
     }
     say(u"商品销售成功"_s, MessageIcon::Information);
-    for (const QStringList& l : lines)
-        m_host.appendLog(u"销售"_s, l.value(line::name), l.value(line::price), l.value(line::quantity), lineAmount(l));
+    m_host.appendLog(saleLogEntries(lines));
     m_sale->cart->rows()->clear();
     m_sale->cash->clear();
     m_sale->due->clear();
@@ -390,9 +389,7 @@ void CounterDesk::finishCount()
             return;
         }
         say(u"商品清点保存完毕！！！"_s, MessageIcon::Information);
-        for (const QStringList& l : lines)
-            m_host.appendLog(u"销售"_s, l.value(line::name), l.value(line::price), l.value(line::quantity),
-                             lineAmount(l));
+        m_host.appendLog(saleLogEntries(lines));
         m_count->differences->rows()->clear();
         m_count->total->clear();
     }

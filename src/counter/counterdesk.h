@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/operationlog.h"
+
 #include <QObject>
 #include <QString>
 
@@ -19,9 +21,8 @@ class TextList;
 struct CounterHost {
     std::function<QString()> user;    // the logged-in user, written as 经手
     std::function<bool()> clockCheck; // false when the clock is earlier than the last handover
-    std::function<void(const QString& event, const QString& article, const QString& price, const QString& quantity,
-                       const QString& amount)>
-        appendLog;
+    // Adds the entries of one booking to the operation log (their time is the moment of adding).
+    std::function<void(const QList<LogEntry>&)> appendLog;
     std::function<void(const QString&)> setModeText;
     std::function<void()> restoreModeText; // the mode text of the login state
     std::function<int()> clientWidth;

@@ -73,19 +73,28 @@ QList<LogEntry> OperationLog::load()
     return entries;
 }
 
-bool OperationLog::append(const LogEntry& e)
+bool OperationLog::append(const QList<LogEntry>& entries)
 {
-    if (!ensureOpen())
+    if (!ensureOpen() || !m_db.transaction())
         return false;
     QSqlQuery q(m_db);
-    q.prepare(u"INSERT INTO log (f1,f2,f3,f4,f5,f6) VALUES (?,?,?,?,?,?)"_s);
-    for (const QString& v : {e.time, e.event, e.article, e.price, e.quantity, e.amount})
-        q.addBindValue(v);
-    if (!q.exec()) {
+    bool ok = q.prepare(u"INSERT INTO log (f1,f2,f3,f4,f5,f6) VALUES (?,?,?,?,?,?)"_s);
+    for (const LogEntry& e : entries) {
+        if (!ok)
+            break;
+        int i = 0;
+        for (const QString& v : {e.time, e.event, e.article, e.price, e.quantity, e.amount})
+            q.bindValue(i++, v);
+        ok = q.exec();
+    }
+    if (!ok) {
         qWarning("operation log: append failed: %s", qPrintable(q.lastError().text()));
+        q.finish();
+        m_db.rollback();
         return false;
     }
-    return true;
+    q.finish();
+    return m_db.commit();
 }
 
 bool OperationLog::clear()

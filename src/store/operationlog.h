@@ -29,8 +29,9 @@ public:
 
     // Every entry, oldest first.
     QList<LogEntry> load();
-    // Adds an entry at the end; false when the file could not be written.
-    bool append(const LogEntry& entry);
+    // Adds entries at the end, all or none; false when the file could not be written.
+    bool append(const QList<LogEntry>& entries);
+    bool append(const LogEntry& entry) { return append(QList<LogEntry>{entry}); }
     // Removes every entry.
     bool clear();
 

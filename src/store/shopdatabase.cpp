@@ -5,10 +5,13 @@
 #include "words.h"
 
 #include <QFileInfo>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QUuid>
+
+#include <sqlite3.h>
 
 #include <filesystem>
 
@@ -165,6 +168,10 @@ void ShopDatabase::close()
     if (m_connection.isEmpty())
         return;
     m_statements.clear();
+    for (sqlite3_stmt** statement : {&m_allArticles, &m_articleById}) {
+        sqlite3_finalize(*statement);
+        *statement = nullptr;
+    }
     m_db.close();
     m_db = QSqlDatabase();
     QSqlDatabase::removeDatabase(m_connection);
@@ -354,16 +361,72 @@ bool ShopDatabase::Transaction::commit()
 
 // ---------------------------------------------------------------- 销售主表
 
+QList<Article> ShopDatabase::readArticles(QStringView operation, bool oneById, qint64 id)
+{
+    // Every refill of the goods list reads all articles, thousands of rows of 13 values each, and
+    // every booked line reads its article. These rows are read straight from the connection's
+    // SQLite handle with statements kept for the run: going through QVariant for each value doubled
+    // the time of a refill.
+    QList<Article> rows;
+    if (faulted(operation) || !m_db.isOpen())
+        return rows;
+    sqlite3_stmt*& statement = oneById ? m_articleById : m_allArticles;
+    if (!statement) {
+        const QVariant handle = m_db.driver()->handle();
+        m_sqlite =
+            handle.typeName() == QByteArrayView("sqlite3*") ? *static_cast<sqlite3* const*>(handle.data()) : nullptr;
+        const QByteArray sql = QString(u"SELECT "_s + kArticleColumns + u" FROM 销售主表 "_s +
+                                       (oneById ? u"WHERE ID=?"_s : u"ORDER BY ID"_s))
+                                   .toUtf8();
+        if (!m_sqlite || sqlite3_prepare_v3(m_sqlite, sql.constData(), static_cast<int>(sql.size()),
+                                            SQLITE_PREPARE_PERSISTENT, &statement, nullptr) != SQLITE_OK) {
+            qWarning("store: %s failed: %s", qPrintable(operation.toString()),
+                     m_sqlite ? sqlite3_errmsg(m_sqlite) : "no SQLite handle");
+            statement = nullptr;
+            return rows;
+        }
+    }
+    if (oneById)
+        sqlite3_bind_int64(statement, 1, id);
+    auto text = [statement](int column) -> QString {
+        switch (sqlite3_column_type(statement, column)) {
+        case SQLITE_INTEGER:
+            return QString::number(sqlite3_column_int64(statement, column));
+        case SQLITE_FLOAT:
+            return numberText(sqlite3_column_double(statement, column));
+        case SQLITE_NULL:
+            return {};
+        default:
+            return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, column)),
+                                     sqlite3_column_bytes(statement, column));
+        }
+    };
+    int step = SQLITE_ROW;
+    while ((step = sqlite3_step(statement)) == SQLITE_ROW) {
+        Article a;
+        a.id = sqlite3_column_int64(statement, 0);
+        QString* const fields[] = {&a.type,      &a.name, &a.price, &a.warning,   &a.spec,  &a.remark,
+                                   &a.warehouse, &a.bar,  &a.sold,  &a.purchased, &a.added, &a.purchasePrice};
+        for (int c = 0; c < 12; ++c)
+            *fields[c] = text(c + 1);
+        rows.append(std::move(a));
+    }
+    if (step != SQLITE_DONE) {
+        qWarning("store: %s failed: %s", qPrintable(operation.toString()), sqlite3_errmsg(m_sqlite));
+        rows.clear();
+    }
+    sqlite3_reset(statement);
+    return rows;
+}
+
 QList<Article> ShopDatabase::articles()
 {
-    return select<Article>(u"articles", u"SELECT "_s + kArticleColumns + u" FROM 销售主表 ORDER BY ID"_s, {},
-                           readArticle);
+    return readArticles(u"articles", false, 0);
 }
 
 std::optional<Article> ShopDatabase::article(qint64 id)
 {
-    const auto rows =
-        select<Article>(u"article", u"SELECT "_s + kArticleColumns + u" FROM 销售主表 WHERE ID=?"_s, {id}, readArticle);
+    const auto rows = readArticles(u"article", true, id);
     if (rows.isEmpty())
         return std::nullopt;
     return rows.first();

@@ -13,6 +13,9 @@
 #include <memory>
 #include <optional>
 
+struct sqlite3;
+struct sqlite3_stmt;
+
 namespace tavrin {
 
 // What a new shop database starts with.
@@ -156,8 +159,13 @@ private:
     QList<Row> select(QStringView operation, const QString& sql, const QVariantList& values, Reader read);
     double sum(QStringView operation, const QString& sql, const QVariantList& values);
 
+    QList<Article> readArticles(QStringView operation, bool oneById, qint64 id);
+
     QString m_path;
     QString m_connection;
+    sqlite3* m_sqlite = nullptr;
+    sqlite3_stmt* m_allArticles = nullptr;
+    sqlite3_stmt* m_articleById = nullptr;
     QSqlDatabase m_db;
     QHash<QString, QSqlQuery> m_statements;
     int m_depth = 0;

@@ -308,9 +308,9 @@ TEST(MainWindow, OperationLogShowsTheNewestFirstAndKeepsItAcrossRuns)
 {
     ShellFixture f;
     ASSERT_TRUE(f.logIn(u"小王"_s, u"1111"_s));
-    f.window().appendLog(u"销售"_s, u"可乐"_s, u"2.50"_s, u"3"_s, u"7.50"_s);
+    f.window().appendLog({{QString(), u"销售"_s, u"可乐"_s, u"2.50"_s, u"3"_s, u"7.50"_s}});
     f.clock.advance(60);
-    f.window().appendLog(u"吧台进货"_s, u"雪碧"_s, QString(), u"24"_s, QString());
+    f.window().appendLog({{QString(), u"吧台进货"_s, u"雪碧"_s, QString(), u"24"_s, QString()}});
     TextListModel* rows = f.window().logList()->rows();
     ASSERT_EQ(rows->rowCount(), 2);
     EXPECT_EQ(rows->cell(0, 2), u"雪碧"_s);
