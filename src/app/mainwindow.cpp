@@ -257,7 +257,8 @@ void MainWindow::buildClient()
 
     m_log = new TextList(logColumns(), m_client);
     m_log->setObjectName(u"超级列表框2"_s);
-    m_log->viewport()->installEventFilter(this);
+    m_logViewport = m_log->viewport();
+    m_logViewport->installEventFilter(this);
 
     m_rightPanel = new QWidget(m_client);
     m_rightPanel->setObjectName(u"分组框4"_s);
@@ -380,7 +381,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
         layoutClient();
     else if (watched == m_logo && event->type() == QEvent::MouseButtonDblClick)
         openPage(pages::home);
-    else if (m_log && watched == m_log->viewport() && event->type() == QEvent::MouseButtonDblClick)
+    else if (watched == m_logViewport && event->type() == QEvent::MouseButtonDblClick)
         toggleLogSize();
     return QMainWindow::eventFilter(watched, event);
 }

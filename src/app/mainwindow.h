@@ -106,6 +106,7 @@ private:
     QPlainTextEdit* m_notes = nullptr;
     TextList* m_goods = nullptr;
     TextList* m_log = nullptr;
+    QObject* m_logViewport = nullptr; // watched for double clicks
     QWidget* m_rightPanel = nullptr;
     SalePanel* m_salePanel = nullptr;
     CountPanel* m_countPanel = nullptr;

@@ -76,6 +76,7 @@ CounterDesk::CounterDesk(ShopDatabase& db, const Settings& settings, TextList* g
         removeFromCart();
     });
     // Clicking into the amount due moves on to the cash box.
+    m_due = m_sale->due;
     m_sale->due->setFocusPolicy(Qt::NoFocus);
     m_sale->due->installEventFilter(this);
     onEnter(m_sale, [this] {
@@ -97,7 +98,8 @@ CounterDesk::CounterDesk(ShopDatabase& db, const Settings& settings, TextList* g
 
 bool CounterDesk::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_sale->due && event->type() == QEvent::MouseButtonPress)
+    // Compared by address only: the panel may already be going away when its last events come.
+    if (watched == m_due && event->type() == QEvent::MouseButtonPress)
         m_sale->cash->setFocus();
     return QObject::eventFilter(watched, event);
 }
@@ -242,28 +244,28 @@ void CounterDesk::cancelSale()
     refill();
 }
 
-void CounterDesk::showClockRefusal()
+bool CounterDesk::bookAndLog(const QList<QStringList>& lines, const QString& success)
 {
-    showMessage(u"上次交班时间大于系统时间，禁止登陆！请检查！"_s, MessageIcon::Warning, QMessageBox::Ok,
-                u"系统时间发生错误"_s);
+    if (!m_host.clockCheck()) {
+        showMessage(u"上次交班时间大于系统时间，禁止登陆！请检查！"_s, MessageIcon::Warning, QMessageBox::Ok,
+                    u"系统时间发生错误"_s);
+        return false;
+    }
+    const Booking result = bookSales(m_db, lines, m_host.user());
+    if (result != Booking::Booked) {
+        say(failureMessage(result), MessageIcon::None);
+        return false;
+    }
+    say(success, MessageIcon::Information);
+    m_host.appendLog(saleLogEntries(lines));
+    return true;
 }
 
 void CounterDesk::checkout()
 {
     const QList<QStringList> lines = m_sale->cart->rows()->rows();
-    if (lines.isEmpty())
+    if (lines.isEmpty() || !bookAndLog(lines, u"商品销售成功"_s))
         return;
-    if (!m_host.clockCheck()) {
-        showClockRefusal();
-        return;
-    }
-    const Booking result = bookSales(m_db, lines, m_host.user());
-    if (result != Booking::Booked) {
-        say(failureMessage(result), MessageIcon::None);
-        return;
-    }
-    say(u"商品销售成功"_s, MessageIcon::Information);
-    m_host.appendLog(saleLogEntries(lines));
     m_sale->cart->rows()->clear();
     m_sale->cash->clear();
     m_sale->due->clear();
@@ -379,17 +381,8 @@ void CounterDesk::finishCount()
 {
     const QList<QStringList> lines = m_count->differences->rows()->rows();
     if (!lines.isEmpty()) {
-        if (!m_host.clockCheck()) {
-            showClockRefusal();
+        if (!bookAndLog(lines, u"商品清点保存完毕！！！"_s))
             return;
-        }
-        const Booking result = bookSales(m_db, lines, m_host.user());
-        if (result != Booking::Booked) {
-            say(failureMessage(result), MessageIcon::None);
-            return;
-        }
-        say(u"商品清点保存完毕！！！"_s, MessageIcon::Information);
-        m_host.appendLog(saleLogEntries(lines));
         m_count->differences->rows()->clear();
         m_count->total->clear();
     }

@@ -69,7 +69,8 @@ private:
     void cartLineClicked(int line);
     void headerClicked(int column);
     void updateChange();
-    void showClockRefusal();
+    // Books the lines as sales after the clock check, says so and logs them; false when refused.
+    bool bookAndLog(const QList<QStringList>& lines, const QString& success);
     int goodsRowOf(const QString& id) const;
 
     ShopDatabase& m_db;
@@ -80,6 +81,7 @@ private:
     QLabel* m_soldFigure;
     QLabel* m_takingsFigure;
     CounterHost m_host;
+    QObject* m_due = nullptr;
     bool m_counting = false;
     int m_walk = 0;
 };
