@@ -174,22 +174,6 @@ void refillOurs(benchmark::State& state, const QString& shop, const QString& sor
     rowsProcessed(state, counter.goodsRows().rowCount());
 }
 
-void refillRaw(benchmark::State& state, const QString& shop)
-{
-    RawShop db(shop);
-    if (!db.isOpen()) {
-        state.SkipWithError("cannot open the shop");
-        return;
-    }
-    qsizetype rows = 0;
-    for (auto _ : state) {
-        const QList<Article> all = db.articles();
-        rows = all.size();
-        benchmark::DoNotOptimize(all);
-    }
-    rowsProcessed(state, rows);
-}
-
 std::string checkoutLabel(int articles)
 {
     return std::to_string(kCheckoutLines) + " lines, " + std::to_string(articles) + " articles";
@@ -257,10 +241,10 @@ std::vector<BenchPair> counterPairs(const std::vector<CounterShop>& shops)
         const QString path = shop.path;
         pairs.push_back({"goods_refill/" + size + "/by_type", "goods refill, sort 1: type as text", "desk",
                          [path](benchmark::State& s) { refillOurs(s, path, u"1"_s); },
-                         [path](benchmark::State& s) { refillRaw(s, path); }});
+                         [path](benchmark::State& s) { readArticlesRaw(s, path); }});
         pairs.push_back({"goods_refill/" + size + "/by_price", "goods refill, sort 6: price as number", "desk",
                          [path](benchmark::State& s) { refillOurs(s, path, u"6"_s); },
-                         [path](benchmark::State& s) { refillRaw(s, path); }});
+                         [path](benchmark::State& s) { readArticlesRaw(s, path); }});
     }
     for (const CounterShop& shop : shops) {
         if (shop.scratch.isEmpty())
@@ -292,6 +276,22 @@ QString checkCounter(const CounterShop& shop)
         if (compareTexts(rows[i - 1].value(goods::type), rows[i].value(goods::type)) > 0)
             return u"the goods list is not sorted by type"_s;
     return {};
+}
+
+void readArticlesRaw(benchmark::State& state, const QString& shop)
+{
+    RawShop db(shop);
+    if (!db.isOpen()) {
+        state.SkipWithError("cannot open the shop");
+        return;
+    }
+    qsizetype rows = 0;
+    for (auto _ : state) {
+        const QList<Article> all = db.articles();
+        rows = all.size();
+        benchmark::DoNotOptimize(all);
+    }
+    rowsProcessed(state, rows);
 }
 
 } // namespace tavrin::bench

@@ -6,6 +6,8 @@
 
 #include <vector>
 
+#include <benchmark/benchmark.h>
+
 namespace tavrin::bench {
 
 // A generated shop the counter runs on.
@@ -25,6 +27,9 @@ struct CounterShop {
 //    appends and the refill by type, then one round of events. Baseline: the same kind of checkout
 //    straight through the SQLite C API followed by that read of the articles.
 std::vector<BenchPair> counterPairs(const std::vector<CounterShop>& shops);
+
+// Baseline: all articles of a shop read through the SQLite C API.
+void readArticlesRaw(benchmark::State& state, const QString& shop);
 
 // A refill of the goods list shows every article of the shop, sorted by type; empty when it does,
 // otherwise what is wrong.

@@ -77,18 +77,7 @@ void articlesStore(benchmark::State& state)
 
 void articlesRaw(benchmark::State& state)
 {
-    RawShop db(setup().shop.path);
-    if (!db.isOpen()) {
-        state.SkipWithError("cannot open the shop");
-        return;
-    }
-    qsizetype rows = 0;
-    for (auto _ : state) {
-        const QList<Article> all = db.articles();
-        rows = all.size();
-        benchmark::DoNotOptimize(all);
-    }
-    rowsProcessed(state, rows);
+    readArticlesRaw(state, setup().shop.path);
 }
 
 void monthStore(benchmark::State& state)
