@@ -59,30 +59,9 @@ qint64 whole(sqlite3_stmt* s, int column)
     }
 }
 
-// The date-time of a stored 时间 text. The store always writes 2024-03-07 09:05:03, which is read
-// here digit by digit; any other text goes through the store's own reader, so the result is the
-// same as the store's for every text.
+// The date-time of a stored 时间 text, read as the store reads it.
 QDateTime storedTime(QStringView t)
 {
-    auto number = [t](qsizetype at, qsizetype digits) {
-        int value = 0;
-        for (qsizetype i = at; i < at + digits; ++i) {
-            const char16_t c = t[i].unicode();
-            if (c < u'0' || c > u'9')
-                return -1;
-            value = value * 10 + (c - u'0');
-        }
-        return value;
-    };
-    if (t.size() == 19 && t[4] == u'-' && t[7] == u'-' && t[10] == u' ' && t[13] == u':' && t[16] == u':') {
-        const int y = number(0, 4), mo = number(5, 2), d = number(8, 2);
-        const int h = number(11, 2), mi = number(14, 2), s = number(17, 2);
-        if (y >= 0 && mo >= 0 && d >= 0 && h >= 0 && mi >= 0 && s >= 0) {
-            const QDate date(y, mo, d);
-            const QTime time(h, mi, s);
-            return date.isValid() && time.isValid() ? QDateTime(date, time) : QDateTime();
-        }
-    }
     return parseStoreDateTimeText(t).value_or(QDateTime());
 }
 

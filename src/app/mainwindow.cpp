@@ -322,7 +322,7 @@ void MainWindow::buildCounter()
 {
     CounterHost host;
     host.user = [this] { return m_context.session.user; };
-    host.clockCheck = [this] { return m_context.session.clockCheck(Clock::now()); };
+    host.clockCheck = [this] { return clockCheckOrRefuse(); };
     host.appendLog = [this](const QList<LogEntry>& entries) { appendLog(entries); };
     host.setModeText = [this](const QString& text) { m_mode->setText(text); };
     host.restoreModeText = [this] { m_mode->setText(m_context.session.bossMode ? kBossMode : kNormalMode); };
@@ -403,16 +403,22 @@ void MainWindow::toggleLogSize()
 
 // ---------------------------------------------------------------- shift and login
 
+bool MainWindow::clockCheckOrRefuse()
+{
+    if (m_context.session.clockCheck(Clock::now()))
+        return true;
+    showMessage(u"上次交班时间大于系统时间，禁止登陆！请检查！"_s, MessageIcon::Warning, QMessageBox::Ok,
+                u"系统时间发生错误"_s);
+    return false;
+}
+
 bool MainWindow::restore()
 {
     Session& session = m_context.session;
     session.reloadShift(*m_context.db);
     m_notes->setPlainText(session.shift.notes);
-    if (!session.clockCheck(Clock::now())) {
-        showMessage(u"上次交班时间大于系统时间，禁止登陆！请检查！"_s, MessageIcon::Warning, QMessageBox::Ok,
-                    u"系统时间发生错误"_s);
+    if (!clockCheckOrRefuse())
         return false;
-    }
     m_desk->refill();
     applyRights();
     loadLog();

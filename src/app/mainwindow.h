@@ -81,6 +81,8 @@ private:
     void buildTray();
     void buildCounter();
     void applyOperatingMode();
+    // The clock check of the session; when it fails the refusal is shown and false returned.
+    bool clockCheckOrRefuse();
     void toggleBossMode();
     void toggleLogSize();
     void openOwnerPasswordChange();

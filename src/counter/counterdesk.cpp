@@ -246,11 +246,8 @@ void CounterDesk::cancelSale()
 
 bool CounterDesk::bookAndLog(const QList<QStringList>& lines, const QString& success)
 {
-    if (!m_host.clockCheck()) {
-        showMessage(u"上次交班时间大于系统时间，禁止登陆！请检查！"_s, MessageIcon::Warning, QMessageBox::Ok,
-                    u"系统时间发生错误"_s);
+    if (!m_host.clockCheck())
         return false;
-    }
     const Booking result = bookSales(m_db, lines, m_host.user());
     if (result != Booking::Booked) {
         say(failureMessage(result), MessageIcon::None);

@@ -19,8 +19,9 @@ class TextList;
 
 // What the counter needs from the main window.
 struct CounterHost {
-    std::function<QString()> user;    // the logged-in user, written as 经手
-    std::function<bool()> clockCheck; // false when the clock is earlier than the last handover
+    std::function<QString()> user; // the logged-in user, written as 经手
+    // False, after showing the refusal, when the clock is earlier than the last handover.
+    std::function<bool()> clockCheck;
     // Adds the entries of one booking to the operation log (their time is the moment of adding).
     std::function<void(const QList<LogEntry>&)> appendLog;
     std::function<void(const QString&)> setModeText;

@@ -94,25 +94,6 @@ QString newConnectionName()
     return u"shop-"_s + QUuid::createUuid().toString(QUuid::WithoutBraces);
 }
 
-Article readArticle(const QSqlQuery& q)
-{
-    Article a;
-    a.id = q.value(0).toLongLong();
-    a.type = text(q.value(1));
-    a.name = text(q.value(2));
-    a.price = text(q.value(3));
-    a.warning = text(q.value(4));
-    a.spec = text(q.value(5));
-    a.remark = text(q.value(6));
-    a.warehouse = text(q.value(7));
-    a.bar = text(q.value(8));
-    a.sold = text(q.value(9));
-    a.purchased = text(q.value(10));
-    a.added = text(q.value(11));
-    a.purchasePrice = text(q.value(12));
-    return a;
-}
-
 const QString kArticleColumns = u"ID,类型,商品名称,预设售价,警告,规格,备注,库存,吧台,销售数量,进货,加货,入货单价"_s;
 
 HandoverRecord readHandover(const QSqlQuery& q)
@@ -168,10 +149,9 @@ void ShopDatabase::close()
     if (m_connection.isEmpty())
         return;
     m_statements.clear();
-    for (sqlite3_stmt** statement : {&m_allArticles, &m_articleById}) {
-        sqlite3_finalize(*statement);
-        *statement = nullptr;
-    }
+    for (sqlite3_stmt* statement : std::as_const(m_articleStatements))
+        sqlite3_finalize(statement);
+    m_articleStatements.clear();
     m_db.close();
     m_db = QSqlDatabase();
     QSqlDatabase::removeDatabase(m_connection);
@@ -361,23 +341,22 @@ bool ShopDatabase::Transaction::commit()
 
 // ---------------------------------------------------------------- 销售主表
 
-QList<Article> ShopDatabase::readArticles(QStringView operation, bool oneById, qint64 id)
+QList<Article> ShopDatabase::readArticles(QStringView operation, const QString& condition, const QVariantList& values)
 {
     // Every refill of the goods list reads all articles, thousands of rows of 13 values each, and
-    // every booked line reads its article. These rows are read straight from the connection's
+    // every booked line reads its article. The condition follows "FROM 销售主表"; whole numbers in
+    // values are bound as integers, anything else as text. These rows are read straight from the connection's
     // SQLite handle with statements kept for the run: going through QVariant for each value doubled
     // the time of a refill.
     QList<Article> rows;
     if (faulted(operation) || !m_db.isOpen())
         return rows;
-    sqlite3_stmt*& statement = oneById ? m_articleById : m_allArticles;
+    sqlite3_stmt*& statement = m_articleStatements[condition];
     if (!statement) {
         const QVariant handle = m_db.driver()->handle();
         m_sqlite =
             handle.typeName() == QByteArrayView("sqlite3*") ? *static_cast<sqlite3* const*>(handle.data()) : nullptr;
-        const QByteArray sql = QString(u"SELECT "_s + kArticleColumns + u" FROM 销售主表 "_s +
-                                       (oneById ? u"WHERE ID=?"_s : u"ORDER BY ID"_s))
-                                   .toUtf8();
+        const QByteArray sql = QString(u"SELECT "_s + kArticleColumns + u" FROM 销售主表 "_s + condition).toUtf8();
         if (!m_sqlite || sqlite3_prepare_v3(m_sqlite, sql.constData(), static_cast<int>(sql.size()),
                                             SQLITE_PREPARE_PERSISTENT, &statement, nullptr) != SQLITE_OK) {
             qWarning("store: %s failed: %s", qPrintable(operation.toString()),
@@ -386,8 +365,14 @@ QList<Article> ShopDatabase::readArticles(QStringView operation, bool oneById, q
             return rows;
         }
     }
-    if (oneById)
-        sqlite3_bind_int64(statement, 1, id);
+    for (int i = 0; i < values.size(); ++i) {
+        if (values[i].typeId() == QMetaType::LongLong) {
+            sqlite3_bind_int64(statement, i + 1, values[i].toLongLong());
+        } else {
+            const QByteArray bytes = values[i].toString().toUtf8();
+            sqlite3_bind_text(statement, i + 1, bytes.constData(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
+        }
+    }
     auto text = [statement](int column) -> QString {
         switch (sqlite3_column_type(statement, column)) {
         case SQLITE_INTEGER:
@@ -416,17 +401,18 @@ QList<Article> ShopDatabase::readArticles(QStringView operation, bool oneById, q
         rows.clear();
     }
     sqlite3_reset(statement);
+    sqlite3_clear_bindings(statement);
     return rows;
 }
 
 QList<Article> ShopDatabase::articles()
 {
-    return readArticles(u"articles", false, 0);
+    return readArticles(u"articles", u"ORDER BY ID"_s, {});
 }
 
 std::optional<Article> ShopDatabase::article(qint64 id)
 {
-    const auto rows = readArticles(u"article", true, id);
+    const auto rows = readArticles(u"article", u"WHERE ID=?"_s, {id});
     if (rows.isEmpty())
         return std::nullopt;
     return rows.first();
@@ -434,17 +420,12 @@ std::optional<Article> ShopDatabase::article(qint64 id)
 
 QList<Article> ShopDatabase::articlesOfType(const QString& type)
 {
-    return select<Article>(u"articlesOfType",
-                           u"SELECT "_s + kArticleColumns + u" FROM 销售主表 WHERE 类型=? ORDER BY ID"_s, {type},
-                           readArticle);
+    return readArticles(u"articlesOfType", u"WHERE 类型=? ORDER BY ID"_s, {type});
 }
 
 std::optional<Article> ShopDatabase::articleByTypeAndName(const QString& type, const QString& name)
 {
-    const auto rows =
-        select<Article>(u"articleByTypeAndName",
-                        u"SELECT "_s + kArticleColumns + u" FROM 销售主表 WHERE 类型=? AND 商品名称=? ORDER BY ID"_s,
-                        {type, name}, readArticle);
+    const auto rows = readArticles(u"articleByTypeAndName", u"WHERE 类型=? AND 商品名称=? ORDER BY ID"_s, {type, name});
     if (rows.isEmpty())
         return std::nullopt;
     return rows.first();

@@ -159,13 +159,12 @@ private:
     QList<Row> select(QStringView operation, const QString& sql, const QVariantList& values, Reader read);
     double sum(QStringView operation, const QString& sql, const QVariantList& values);
 
-    QList<Article> readArticles(QStringView operation, bool oneById, qint64 id);
+    QList<Article> readArticles(QStringView operation, const QString& condition, const QVariantList& values);
 
     QString m_path;
     QString m_connection;
     sqlite3* m_sqlite = nullptr;
-    sqlite3_stmt* m_allArticles = nullptr;
-    sqlite3_stmt* m_articleById = nullptr;
+    QHash<QString, sqlite3_stmt*> m_articleStatements; // by condition, kept for the run
     QSqlDatabase m_db;
     QHash<QString, QSqlQuery> m_statements;
     int m_depth = 0;
