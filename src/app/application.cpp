@@ -30,8 +30,8 @@ int runApplication(const QString& home)
     // The mode is read once, before the first-start values are written.
     context.session.mode = operatingModeFromSetting(context.settings.read(keys::mode));
     SingleInstance instance(context.folder.root());
-    if (!instance.acquire()) {
-        showMessage(u"本程序已运行,不能重复运行!"_s);
+    if (const auto outcome = instance.acquire(); outcome != SingleInstance::Outcome::Acquired) {
+        showMessage(instance.refusal(outcome));
         return 1;
     }
 

@@ -19,6 +19,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QCursor>
+#include <QDir>
 #include <QFrame>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -94,8 +95,13 @@ MainWindow::MainWindow(AppContext& context, QWidget* parent) : QMainWindow(paren
     buildClient();
     buildToolbar();
     buildStatusBar();
-    buildTray();
     buildCounter();
+    connectStockEntries();
+    connectStockViewEntries();
+    connectHistoryEntries();
+    connectStatisticsEntries();
+    connectStaffEntries();
+    connectMaintenanceEntries();
     applyOperatingMode();
     m_goods->rows()->setBandColour(QColor(0xEC, 0xEC, 0xEC));
     m_built = true;
@@ -214,7 +220,8 @@ void MainWindow::buildToolbar()
     connect(m_toolActions[2], &QAction::triggered, menuEntry(u"交班"_s), &QAction::trigger);
     connect(m_toolActions[11], &QAction::triggered, this, [] { startFirstInstalled(calculatorPrograms()); });
     connect(m_toolActions[12], &QAction::triggered, this, [] { startFirstInstalled(editorPrograms()); });
-    connect(m_toolActions[14], &QAction::triggered, this, [this] { hide(); });
+    // Without a tray icon nothing could bring a hidden window back: it is minimised instead.
+    connect(m_toolActions[14], &QAction::triggered, this, [this] { m_tray ? hide() : showMinimized(); });
     connect(m_toolActions[15], &QAction::triggered, this, [this] { requestClose(); });
 }
 
@@ -417,8 +424,12 @@ bool MainWindow::restore()
     Session& session = m_context.session;
     session.reloadShift(*m_context.db);
     m_notes->setPlainText(session.shift.notes);
+    m_notesLoaded = true;
     if (!clockCheckOrRefuse())
         return false;
+    // The tray icon, whose menu can close the program and save the notes, comes after the login.
+    if (!m_tray)
+        buildTray();
     m_desk->refill();
     applyRights();
     loadLog();
@@ -485,6 +496,10 @@ void MainWindow::openHandover()
     bool restored = true;
     HandoverHost host;
     host.goods = m_goods->rows();
+    host.openLink = [this](const QString& link) {
+        if (const auto open = m_handoverLinks.value(link))
+            open();
+    };
     host.resortGoods = [this] { resortBySetting(*m_goods->rows(), m_context.settings.read(keys::sortColumn)); };
     host.takeOver = [this, &restored](const QString& successor, const QString& flags) {
         m_context.log->clear();
@@ -515,6 +530,10 @@ void MainWindow::loadLog()
 {
     QList<QStringList> rows;
     const auto entries = m_context.log->load();
+    if (m_context.log->unreachable())
+        showMessage(u"操作记录文件暂时无法打开，本班的操作记录将不能保存。文件保持原样：\n"_s +
+                        QDir::toNativeSeparators(m_context.folder.operationLog()),
+                    MessageIcon::Warning);
     rows.reserve(entries.size());
     for (auto it = entries.crbegin(); it != entries.crend(); ++it)
         rows.append({it->time, it->event, it->article, it->price, it->quantity, it->amount});
@@ -534,7 +553,8 @@ void MainWindow::appendLog(QList<LogEntry> entries)
 
 void MainWindow::saveNotes()
 {
-    if (m_context.db)
+    // Notes that were never loaded are not the shop's notes: saving them would wipe those.
+    if (m_context.db && m_notesLoaded)
         m_context.db->setNotes(m_notes->toPlainText());
 }
 

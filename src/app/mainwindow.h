@@ -2,6 +2,7 @@
 
 #include "appcontext.h"
 
+#include <QHash>
 #include <QMainWindow>
 
 #include <functional>
@@ -19,6 +20,7 @@ class QToolBar;
 namespace tavrin {
 
 class CountPanel;
+enum class HistoryList;
 class CounterDesk;
 class SalePanel;
 class TextList;
@@ -89,6 +91,25 @@ private:
     void openHandover();
     void endProgram(int code);
 
+    // The entries of the owner's windows, one file each (src/app/*entries.cpp): each connects its
+    // menu entries, toolbar buttons and handover-window links to its windows.
+    void connectStockEntries();
+    void connectStockViewEntries();
+    void connectHistoryEntries();
+    void connectStatisticsEntries();
+    void connectStaffEntries();
+    void connectMaintenanceEntries();
+
+    // Handover history and sales query (historyentries.cpp).
+public:
+    // Opens "交班情况查询" on one of its lists: modal from the menu, without modality from the
+    // replenishment history's "历史加货查询" (HistoryList::Transfers).
+    void openHandoverHistory(HistoryList list, bool modal);
+    // Opens "商品销售详细查询", free or for one shift (period text: start, "至 ", end), modal; the
+    // session's one-shift state is set while it is open and cleared when it closes.
+    void openSalesQuery(bool oneShift, const QString& periodText);
+
+private:
     AppContext& m_context;
     std::function<void(int)> m_exitHandler;
 
@@ -117,6 +138,15 @@ private:
     QLabel* m_previousTakings = nullptr;
     QList<QLabel*> m_statusParts;
 
+    // What the handover window's query links open, by link text.
+    QHash<QString, std::function<void()>> m_handoverLinks;
+
+    // Stock view: what the link "历史加货查询" of the replenishment history opens (the handover
+    // history in its view of transfers per shift); set by the handover history's entries. Unset,
+    // the link is not shown.
+    std::function<void()> m_openTransferHistory;
+
+    bool m_notesLoaded = false;
     bool m_logEnlarged = false;
     QString m_savedModeText;
     bool m_leaving = false;

@@ -12,10 +12,18 @@ namespace tavrin {
 class SingleInstance {
 public:
     explicit SingleInstance(const QString& folder);
-    // False when another running program holds the lock.
-    bool acquire();
+
+    enum class Outcome {
+        Acquired,
+        HeldByAnother, // another running program holds the lock
+        Failed,        // the lock file cannot be made (missing or read-only folder, …)
+    };
+    Outcome acquire();
+    // The message for an outcome other than Acquired.
+    QString refusal(Outcome outcome) const;
 
 private:
+    QString m_folder;
     std::unique_ptr<QLockFile> m_lock;
 };
 

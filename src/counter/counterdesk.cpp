@@ -60,8 +60,17 @@ CounterDesk::CounterDesk(ShopDatabase& db, const Settings& settings, TextList* g
         m_count->counted->selectAll();
     });
     connect(m_goods, &TextList::rowDoubleClicked, this, [this](int row) {
+        if (m_counting) // adding is closed while counting
+            return;
         selectionChanged(row);
         addToCart();
+    });
+    // A sort moves the selected article with its row; the button then says whether that row is
+    // the walk position.
+    connect(m_goods->rows(), &QAbstractItemModel::layoutChanged, this, [this] {
+        const int current = m_goods->currentRow();
+        if (m_counting && current >= 0)
+            m_count->next->setText(current == m_walk ? kNext : kCountHere);
     });
     connect(m_goods, &TextList::headerClicked, this, &CounterDesk::headerClicked);
 
@@ -79,6 +88,9 @@ CounterDesk::CounterDesk(ShopDatabase& db, const Settings& settings, TextList* g
     m_due = m_sale->due;
     m_sale->due->setFocusPolicy(Qt::NoFocus);
     m_sale->due->installEventFilter(this);
+    // A click into the count box selects the whole figure, ready to be typed over.
+    m_counted = m_count->counted;
+    m_count->counted->installEventFilter(this);
     onEnter(m_sale, [this] {
         if (m_sale->checkout->isEnabled())
             checkout();
@@ -101,6 +113,8 @@ bool CounterDesk::eventFilter(QObject* watched, QEvent* event)
     // Compared by address only: the panel may already be going away when its last events come.
     if (watched == m_due && event->type() == QEvent::MouseButtonPress)
         m_sale->cash->setFocus();
+    if (watched == m_counted && event->type() == QEvent::MouseButtonRelease && !m_count->counted->hasSelectedText())
+        m_count->counted->selectAll();
     return QObject::eventFilter(watched, event);
 }
 
@@ -108,6 +122,7 @@ bool CounterDesk::eventFilter(QObject* watched, QEvent* event)
 
 void CounterDesk::refill()
 {
+    const QString selected = m_goods->rows()->cell(m_goods->currentRow(), goods::id);
     // The old rows go first, so that a large list is not held twice while the new one is built.
     m_goods->rows()->clear();
     QList<QStringList> rows = goodsRows(m_db.articles());
@@ -116,6 +131,24 @@ void CounterDesk::refill()
     m_soldFigure->setText(figures.sold);
     m_takingsFigure->setText(figures.takings);
     sortAfterFill(*m_goods->rows(), m_settings.read(keys::sortColumn));
+    // The selected article stays selected; one that is gone leaves nothing on the sale panel.
+    const int row = selected.isEmpty() ? -1 : goodsRowOf(selected);
+    if (row >= 0) {
+        m_goods->selectRow(row);
+    } else {
+        m_sale->type->clear();
+        m_sale->name->clear();
+        m_sale->price->clear();
+    }
+}
+
+void CounterDesk::selectGoodsRow(int row)
+{
+    // Selecting the row that is current already refreshes the panels as a new selection does.
+    if (row >= 0 && row == m_goods->currentRow())
+        selectionChanged(row);
+    else
+        m_goods->selectRow(row);
 }
 
 QString CounterDesk::takings() const
@@ -274,8 +307,10 @@ void CounterDesk::checkout()
 
 void CounterDesk::startCounting()
 {
-    if (m_counting)
+    if (m_counting) { // pressing the button again keeps the count and the button pressed
+        m_host.setCountButtonPressed(true);
         return;
+    }
     m_counting = true;
     m_host.setCountButtonPressed(true);
     cancelSale();
@@ -310,7 +345,7 @@ void CounterDesk::beginWalk()
     m_count->showWalk(true);
     m_count->start->hide();
     m_count->customOrder->hide();
-    m_goods->selectRow(0);
+    selectGoodsRow(0);
 }
 
 void CounterDesk::countNext()
@@ -342,7 +377,7 @@ void CounterDesk::countNext()
         if (m_count->next->text() == kNext)
             ++m_walk;
         m_goods->setCellColour(row, goods::nameAgain, kCountedText, kCountedBackground);
-        m_goods->selectRow(m_walk);
+        selectGoodsRow(m_walk);
     } else {
         say(u"清点完成"_s, MessageIcon::None);
     }
@@ -356,7 +391,7 @@ void CounterDesk::countPrevious()
 {
     if (m_walk > 0) {
         --m_walk;
-        m_goods->selectRow(m_walk);
+        selectGoodsRow(m_walk);
     } else {
         say(u"已到第一项"_s, MessageIcon::None);
     }
@@ -370,7 +405,7 @@ void CounterDesk::clearCount()
     m_count->differences->rows()->clear();
     m_count->total->clear();
     refill();
-    m_goods->selectRow(0);
+    selectGoodsRow(0);
     m_count->save->setText(kClose);
 }
 

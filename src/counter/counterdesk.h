@@ -40,7 +40,7 @@ public:
                 QLabel* soldFigure, QLabel* takingsFigure, CounterHost host, QObject* parent = nullptr);
 
     // Rebuilds the goods list from the database, recomputes the shift figures and sorts by the
-    // sort setting. The selection and any on-screen change of the cart are lost.
+    // sort setting. The selected article stays selected; on-screen changes of the cart are lost.
     void refill();
     // The current shift's goods takings as the shift figures show them.
     QString takings() const;
@@ -73,6 +73,7 @@ private:
     // Books the lines as sales after the clock check, says so and logs them; false when refused.
     bool bookAndLog(const QList<QStringList>& lines, const QString& success);
     int goodsRowOf(const QString& id) const;
+    void selectGoodsRow(int row);
 
     ShopDatabase& m_db;
     const Settings& m_settings;
@@ -83,6 +84,7 @@ private:
     QLabel* m_takingsFigure;
     CounterHost m_host;
     QObject* m_due = nullptr;
+    QObject* m_counted = nullptr;
     bool m_counting = false;
     int m_walk = 0;
 };

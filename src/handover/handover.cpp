@@ -44,7 +44,9 @@ HandoverResult bookHandover(ShopDatabase& db, const HandoverInput& input, const 
     result.id = handoverId(now);
     auto tx = db.transaction();
     const QString nowText = dateTimeText(now);
-    bool ok = db.setCurrentShift(nowText, result.id, input.successor) &&
+    // The ID must be free: a second record under one ID would mix two handovers' snapshots.
+    const bool idTaken = db.handoverRecord(result.id).has_value();
+    bool ok = !idTaken && db.setCurrentShift(nowText, result.id, input.successor) &&
               db.insertHandoverRecord({result.id,
                                        now,
                                        {},

@@ -187,6 +187,10 @@ HandoverWindow::HandoverWindow(ShopDatabase& db, const Settings& settings, const
         link->setStyleSheet(u"QPushButton { color: #1d5fb0; text-decoration: underline; }"_s);
         link->setGeometry(x, 8, 86, 24);
         link->setVisible(!(m_view.barOnly && text == u"本班吧台加货"_s));
+        connect(link, &QPushButton::clicked, this, [this, text] {
+            if (m_host.openLink)
+                m_host.openLink(text);
+        });
         x += 90;
     }
 

@@ -46,6 +46,8 @@ struct HandoverHost {
     // The goods list, for the report; and its re-sort by the sort setting when the window is left.
     TextListModel* goods = nullptr;
     std::function<void()> resortGoods;
+    // Opens the query window of one of the window's links, by its text.
+    std::function<void(const QString& link)> openLink;
 };
 
 // "交班结算情况：": the settlement of the shift and its hand-over to the successor.

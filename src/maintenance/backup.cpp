@@ -28,6 +28,12 @@ QString makeDatedCopy(ShopDatabase& db, const QString& folder)
         qWarning("backup: copy to %s failed: %s", qPrintable(target), qPrintable(error));
         return {};
     }
+    // A copy only counts once it reads back as a sound shop database.
+    if (!ShopDatabase::checkFile(target, false, &error)) {
+        qWarning("backup: the copy %s is not sound: %s", qPrintable(target), qPrintable(error));
+        QFile::remove(target);
+        return {};
+    }
     return target;
 }
 
@@ -56,15 +62,18 @@ void makeAutomaticBackup(ShopDatabase& db, const ShopFolder& folder, const Setti
     QString daysText = settings.read(keys::autoBackupDays);
     if (daysText.isEmpty())
         daysText = u"10"_s;
+    // Older copies go only once the new one is there: a failed copy must not cost the old ones.
     const QString copy = makeDatedCopy(db, target);
-    pruneBackups(target, wholeNumber(readNumber(daysText)), copy);
+    if (!copy.isEmpty())
+        pruneBackups(target, wholeNumber(readNumber(daysText)), copy);
 }
 
 void makeExitBackup(ShopDatabase& db, const ShopFolder& folder, const Settings& settings, const QString& daysText)
 {
     const QString copy = makeDatedCopy(db, folder.exitBackupFolder());
     settings.write(keys::exitBackupDays, daysText);
-    pruneBackups(folder.exitBackupFolder(), wholeNumber(readNumber(daysText)), copy);
+    if (!copy.isEmpty())
+        pruneBackups(folder.exitBackupFolder(), wholeNumber(readNumber(daysText)), copy);
 }
 
 } // namespace tavrin

@@ -3,6 +3,7 @@
 #include "store/clock.h"
 #include "store/datetimetext.h"
 #include "store/numbertext.h"
+#include "store/passwords.h"
 #include "store/settings.h"
 #include "store/shopdatabase.h"
 #include "store/shopfolder.h"
@@ -235,6 +236,10 @@ bool fillDemoShop(ShopDatabase& db, QStringList* report)
     return tx.commit();
 }
 
+namespace {
+const QString kFirstOnDuty = u"值班员"_s;
+} // namespace
+
 bool createShop(const QString& folderPath, const QString& shippedFolder, bool demo, QStringList* report, QString* error)
 {
     QString ignored;
@@ -257,11 +262,26 @@ bool createShop(const QString& folderPath, const QString& shippedFolder, bool de
         *error = u"the initial owner password is missing from "_s + folder.settings();
         return false;
     }
-    NewShop shop{demo ? u"星空网咖"_s : u"我的网吧"_s, demo ? QString() : u"值班员"_s, Clock::now(), ownerPassword};
+    NewShop shop{demo ? u"星空网咖"_s : u"我的网吧"_s, demo ? QString() : kFirstOnDuty, Clock::now(), ownerPassword};
     if (!ShopDatabase::create(folder.database(), shop, error))
         return false;
     if (report)
         report->append(u"owner: BOSS  initial password: "_s + ownerPassword);
+    if (!demo) {
+        // The person on duty of a new shop needs an account, or the first shift could never be
+        // worked or handed over. The password is made here and told once.
+        const QString password = passwords::generateDigits(6);
+        auto db = ShopDatabase::open(folder.database());
+        if (!db || password.isEmpty() || !db->insertStaff(kFirstOnDuty, password, {}, {}, {})) {
+            *error = u"cannot create the account of the person on duty"_s;
+            db.reset();
+            for (const QString& suffix : {u""_s, u"-wal"_s, u"-shm"_s})
+                QFile::remove(folder.database() + suffix);
+            return false;
+        }
+        if (report)
+            report->append(u"staff account: "_s + kFirstOnDuty + u"  password: "_s + password);
+    }
     if (demo) {
         auto db = ShopDatabase::open(folder.database());
         if (!db || !fillDemoShop(*db, report)) {

@@ -116,6 +116,20 @@ std::optional<QDateTime> parseAnyDateTimeText(QStringView text)
     return parseBoundText(text);
 }
 
+std::optional<Period> readShiftPeriod(QStringView text)
+{
+    QList<QStringView> pieces = text.split(u"至 ");
+    if (pieces.size() > 1 && pieces.last().isEmpty())
+        pieces.removeLast();
+    if (pieces.size() != 2)
+        return std::nullopt;
+    const auto from = parseAnyDateTimeText(pieces[0].trimmed());
+    const auto to = parseAnyDateTimeText(pieces[1].trimmed());
+    if (!from || !to)
+        return std::nullopt;
+    return Period{*from, *to};
+}
+
 Period dayPeriod(QDate day)
 {
     return daysPeriod(day, day);
@@ -126,12 +140,23 @@ Period daysPeriod(QDate first, QDate last)
     return {QDateTime(first, QTime(0, 0, 0)), QDateTime(last, QTime(23, 59, 59))};
 }
 
+std::optional<Period> parseShiftPeriodText(QStringView text)
+{
+    const QList<QStringView> pieces = text.split(u"至 ");
+    if (pieces.size() != 2)
+        return std::nullopt;
+    const auto from = parseAnyDateTimeText(pieces[0].trimmed());
+    const auto to = parseAnyDateTimeText(pieces[1].trimmed());
+    if (!from || !to)
+        return std::nullopt;
+    return Period{*from, *to};
+}
+
 QString handoverId(const QDateTime& at)
 {
-    const QDate d = at.date();
-    const QTime t = at.time();
-    return u"JB"_s + QString::number(d.year()) + QString::number(d.month()) + QString::number(d.day()) +
-           QString::number(t.hour()) + QString::number(t.minute()) + u'r' + QString::number(t.second());
+    // Every field has its full width, so two moments never give the same ID (the unpadded form
+    // of older records gave 2025-01-11 10:05:03 and 2025-11-01 10:05:03 the same one).
+    return u"JB"_s + at.toString(u"yyyyMMddHHmm"_s) + u'r' + at.toString(u"ss"_s);
 }
 
 } // namespace tavrin

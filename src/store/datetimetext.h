@@ -31,13 +31,25 @@ struct Period {
     QDateTime to;
 };
 
+// Reads a shift period text: a start, "至 " and an end, each in a form parseAnyDateTimeText()
+// reads (blanks around a piece are ignored; a start without seconds counts from second 0).
+// Nothing when the text does not cut into exactly two pieces at "至 " (an empty last piece does
+// not count) or when a piece is no date-time.
+std::optional<Period> readShiftPeriod(QStringView text);
+
 // The whole of one day chosen in a date box: 00:00:00 to 23:59:59.
 Period dayPeriod(QDate day);
 // From the start of one day to the end of another.
 Period daysPeriod(QDate first, QDate last);
 
-// The key of one handover: "JB", year, month, day, hour, minute, "r", second, unpadded
-// (7 March 2024 09:05:03 gives JB20243795r3).
+// A shift period written as text: a start, "至 " and an end, each in any of the forms above with
+// blanks around it ignored (2024年3月7日9时5分 至 2024年3月7日18时). Empty unless the text splits
+// at "至 " into exactly two readable pieces. A start written without seconds counts from :00.
+std::optional<Period> parseShiftPeriodText(QStringView text);
+
+// The key of one handover: "JB", year, month, day, hour, minute, "r", second, each field at its
+// full width (7 March 2024 09:05:03 gives JB202403070905r03). Records of older shops may hold the
+// unpadded form (JB20243795r3); they are read as they are.
 QString handoverId(const QDateTime& at);
 
 } // namespace tavrin

@@ -24,6 +24,25 @@ OperationLog::~OperationLog()
     }
 }
 
+namespace {
+
+// SQLite's primary result codes that mean the file itself is bad, as against busy or unreachable.
+constexpr int kCorrupt = 11;
+constexpr int kNotADatabase = 26;
+
+} // namespace
+
+OperationLog::Health OperationLog::health()
+{
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
+    if (!q.exec(u"PRAGMA quick_check"_s)) {
+        const int code = q.lastError().nativeErrorCode().toInt() & 0xff;
+        return code == kCorrupt || code == kNotADatabase ? Health::Damaged : Health::Unreachable;
+    }
+    return q.next() && q.value(0).toString() == u"ok"_s ? Health::Sound : Health::Damaged;
+}
+
 bool OperationLog::ensureOpen()
 {
     if (m_db.isValid() && m_db.isOpen())
@@ -32,30 +51,46 @@ bool OperationLog::ensureOpen()
         m_db = QSqlDatabase::addDatabase(u"QSQLITE"_s, m_connection);
         m_db.setDatabaseName(m_path);
     }
-    auto prepare = [this] {
-        if (!m_db.open())
-            return false;
-        QSqlQuery q(m_db);
-        // WAL with FULL sync: an entry is on disk when append returns, with one sync per entry.
-        return q.exec(u"PRAGMA journal_mode=WAL"_s) && q.exec(u"PRAGMA synchronous=FULL"_s) &&
-               q.exec(u"CREATE TABLE IF NOT EXISTS log (f1 TEXT, f2 TEXT, f3 TEXT, f4 TEXT, f5 TEXT, f6 TEXT)"_s) &&
-               q.exec(u"SELECT count(*) FROM log"_s);
+    auto unreachable = [this](const QString& why) {
+        // Busy, locked by another process or not readable: the file is left exactly as it is and
+        // opening is tried again at the next use.
+        qWarning("operation log: %s cannot be opened, left as it is: %s", qPrintable(m_path), qPrintable(why));
+        m_unreachable = true;
+        m_db.close();
+        return false;
     };
-    if (prepare())
-        return true;
-    qWarning("operation log: %s is damaged, starting a new one", qPrintable(m_path));
-    reopenFresh();
-    return prepare();
+    if (!m_db.open())
+        return unreachable(m_db.lastError().text());
+    switch (health()) {
+    case Health::Unreachable:
+        return unreachable(m_db.lastError().text());
+    case Health::Damaged:
+        qWarning("operation log: %s is damaged, set aside and started anew", qPrintable(m_path));
+        setAside();
+        if (!m_db.open())
+            return unreachable(m_db.lastError().text());
+        break;
+    case Health::Sound:
+        break;
+    }
+    QSqlQuery q(m_db);
+    // WAL with FULL sync: an entry is on disk when append returns, with one sync per entry.
+    if (!q.exec(u"PRAGMA journal_mode=WAL"_s) || !q.exec(u"PRAGMA synchronous=FULL"_s) ||
+        !q.exec(u"CREATE TABLE IF NOT EXISTS log (f1 TEXT, f2 TEXT, f3 TEXT, f4 TEXT, f5 TEXT, f6 TEXT)"_s))
+        return unreachable(q.lastError().text());
+    m_unreachable = false;
+    return true;
 }
 
-void OperationLog::reopenFresh()
+void OperationLog::setAside()
 {
     m_db.close();
+    // The damaged file goes aside together with its journal files, which belong to it.
     const QString aside = m_path + u".damaged-"_s + QDateTime::currentDateTime().toString(u"yyyyMMddHHmmss"_s);
-    if (!QFile::rename(m_path, aside))
-        QFile::remove(m_path);
-    for (const QString& suffix : {u"-journal"_s, u"-wal"_s, u"-shm"_s})
-        QFile::remove(m_path + suffix);
+    for (const QString& suffix : {u""_s, u"-journal"_s, u"-wal"_s, u"-shm"_s}) {
+        if (QFile::exists(m_path + suffix) && !QFile::rename(m_path + suffix, aside + suffix))
+            QFile::remove(m_path + suffix);
+    }
 }
 
 QList<LogEntry> OperationLog::load()

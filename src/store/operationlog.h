@@ -17,9 +17,11 @@ struct LogEntry {
 };
 
 // The operation log file timer.edb: a small SQLite file of its own holding the events of the
-// current shift in the order they happened. A missing file is created; a damaged one is set aside
-// (renamed with a ".damaged" suffix) and replaced by an empty log, so the program always goes on.
-// Each append is committed with a full sync and survives a crash.
+// current shift in the order they happened. A missing file is created; a damaged one (it fails
+// SQLite's check) is set aside with its journal files (renamed with a ".damaged" suffix) and
+// replaced by an empty log, so the program always goes on. A file that merely cannot be opened
+// now (locked by another process, unreadable) is left as it is: the log is unavailable until it
+// can be opened again. Each append is committed with a full sync and survives a crash.
 class OperationLog {
 public:
     explicit OperationLog(QString path);
@@ -34,14 +36,19 @@ public:
     bool append(const LogEntry& entry) { return append(QList<LogEntry>{entry}); }
     // Removes every entry.
     bool clear();
+    // Whether the last attempt to open the file failed without the file being damaged.
+    bool unreachable() const { return m_unreachable; }
 
 private:
+    enum class Health { Sound, Damaged, Unreachable };
     bool ensureOpen();
-    void reopenFresh();
+    Health health();
+    void setAside();
 
     QString m_path;
     QString m_connection;
     QSqlDatabase m_db;
+    bool m_unreachable = false;
 };
 
 } // namespace tavrin

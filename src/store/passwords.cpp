@@ -18,6 +18,16 @@ bool ready()
 
 } // namespace
 
+QString generateDigits(int digits)
+{
+    if (!ready())
+        return {};
+    QString text;
+    for (int i = 0; i < digits; ++i)
+        text += QChar(u'0' + static_cast<char16_t>(randombytes_uniform(10)));
+    return text;
+}
+
 QString hash(const QString& password)
 {
     if (!ready())

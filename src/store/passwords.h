@@ -14,6 +14,9 @@ QString hash(const QString& password);
 // account without a password cannot be logged into.
 bool verify(const QString& stored, const QString& typed);
 
+// A new random password of that many digits, for an account made by the program.
+QString generateDigits(int digits);
+
 // Hashes made from now on use the cheapest parameters. For tests only, where hundreds of hashes
 // would otherwise take minutes; verification reads the parameters from the hash itself.
 void useFastHashingForTests();

@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 namespace tavrin {
 
@@ -111,12 +112,58 @@ struct StaffMember {
     QString flags; // 权限
 };
 
+// --- handover history: what a period holds of one detail table, added up.
+struct PeriodSums {
+    qint64 quantity = 0; // Σ 数量
+    double value = 0;    // Σ 总价 (purchases) or Σ 单价 × 数量 (transfers)
+};
+
+// The distinct types of the articles, in the order they come.
+inline QStringList articleTypes(const QList<Article>& articles)
+{
+    QStringList types;
+    for (const Article& a : articles)
+        if (!types.contains(a.type))
+            types.append(a.type);
+    return types;
+}
+
 // Info row 1: the current shift.
 struct CurrentShiftRow {
     QString onDuty;     // 用户名
     QString handoverId; // 密码
     QString start;      // 时间, as date-time text
     QString notes;      // 金额
+};
+
+// --- statistics ---
+
+// Purchases and sales of one period: the sums of 总价 and 数量 (statistics).
+struct PeriodTotals {
+    double purchaseMoney = 0;
+    double purchaseQuantity = 0;
+    double salesMoney = 0;
+    double salesQuantity = 0;
+};
+
+// One article of 销售主表 with the pieces sold in a period under its present type and name.
+struct ArticleSales {
+    qint64 id = 0;
+    QString price;         // 预设售价 now
+    QString purchasePrice; // 入货单价 now
+    double quantity = 0;   // the sum of 数量
+};
+
+// The stock now held (库存 + 吧台 of every article) valued at the purchase and at the sale price.
+struct StockValue {
+    double cost = 0;
+    double sale = 0;
+};
+
+// Sales money of one day that has sales.
+struct DaySales {
+    QDate day;
+    double money = 0;
 };
 
 } // namespace tavrin

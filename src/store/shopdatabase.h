@@ -62,7 +62,7 @@ public:
 
     private:
         ShopDatabase& m_db;
-        bool m_open = false;
+        bool m_done = false;
     };
     Transaction transaction() { return Transaction(*this); }
 
@@ -84,6 +84,12 @@ public:
     bool setWarehousePurchase(qint64 id, qint64 purchased, qint64 warehouse, const QString& purchasePrice);
     bool setBarPurchase(qint64 id, qint64 added, qint64 bar, const QString& purchasePrice);
     bool setTransfer(qint64 id, qint64 warehouse, qint64 added, qint64 bar);
+    // Stock bookings that move the figures by an amount inside the statement, so that a change made
+    // since the caller read the article is kept. A purchase leaves whole numbers (cut toward zero);
+    // a move to the bar takes the pieces as they are.
+    bool addWarehousePurchase(qint64 id, double pieces, const QString& purchasePrice);
+    bool addBarPurchase(qint64 id, double pieces, const QString& purchasePrice);
+    bool moveToBar(qint64 id, double pieces);
     bool resetShiftCounters();
     bool deleteArticle(qint64 id);
     bool deleteAllArticles();
@@ -101,15 +107,20 @@ public:
     QList<PurchaseLine> purchases(const Period& period, const QString& type = {}, const QString& name = {});
     double purchasesTotal(const Period& period);
     double purchasesQuantity(const Period& period);
+    // Quantity and 总价 of the purchases in the period, added up (handover history).
+    PeriodSums purchaseSums(const Period& period);
     bool deleteAllPurchases();
 
     // --- 加货详细表 (transfers to the bar) ---
     bool insertTransfer(const TransferLine& line);
     QList<TransferLine> transfers(const Period& period);
+    // Quantity and 单价 × 数量 of the transfers in the period, added up (handover history).
+    PeriodSums transferSums(const Period& period);
     bool deleteAllTransfers();
 
     // --- 交班状态表 / 交班情况表 (handovers) ---
     bool insertHandoverRecord(const HandoverRecord& record);
+    // The record of that ID; of two records with one ID (older files only), the newest.
     std::optional<HandoverRecord> handoverRecord(const QString& id);
     QList<HandoverRecord> handoverRecords(const Period& period, const QString& user = {});
     bool deleteAllHandoverRecords();
@@ -120,7 +131,8 @@ public:
     // --- 员工表 (staff) ---
     QList<StaffMember> staff();
     std::optional<StaffMember> staffMember(const QString& name);
-    // A new account gets every item denied. The password is stored hashed.
+    // A new account gets every item denied. The password is stored hashed; an empty password is
+    // stored as the empty text, an account without a password that never matches at login.
     bool insertStaff(const QString& name, const QString& password, const QString& phone, const QString& idCard,
                      const QString& startDate);
     bool setStaffPassword(const QString& name, const QString& password);
@@ -139,10 +151,28 @@ public:
     bool setOwnerPassword(const QString& password);
     bool verifyOwnerPassword(const QString& typed);
 
+    // --- statistics (statisticsstore.cpp) ---
+    // Each returns nullopt when its statement failed. Standard SQL, grouped in the database.
+    // The purchases and sales of the period, one statement per table.
+    std::optional<PeriodTotals> periodTotals(const Period& period);
+    // Every article of 销售主表 whose present type and name have sales in the period, with its
+    // present prices and the pieces sold, by ID: one statement grouped over the sales and joined to
+    // the goods table. Sales of deleted or renamed articles have no row here.
+    std::optional<QList<ArticleSales>> articleSales(const Period& period);
+    // The stock now held, valued at the purchase and at the sale price of each article.
+    std::optional<StockValue> stockValue();
+    // Sales money per day of the period, for the days that have sales, by day.
+    std::optional<QList<DaySales>> dailySales(const Period& period);
+
     // --- copies ---
     // Writes a consistent copy of the open database to target (replacing a file of that name).
     // Not allowed while a transaction is open.
     bool copyTo(const QString& target, QString* error = nullptr);
+
+    // Whether the file at path is a sound shop database: it opens, passes SQLite's check (the
+    // full integrity check when thorough, else the quick one) and holds the eight tables. Opens
+    // the file read-only and leaves it as it is. On failure why says what is wrong.
+    static bool checkFile(const QString& path, bool thorough, QString* why = nullptr);
 
     // Closes the connection; every later operation fails. Used before the file is replaced.
     void close();
@@ -150,8 +180,12 @@ public:
 private:
     ShopDatabase(QString path, QString connection);
     bool configure();
+    void upgrade();
     bool isShopDatabase();
     bool faulted(QStringView operation);
+    // Whether a statement may run now; and marking the booking in progress failed.
+    bool usable() const;
+    void failStatement();
     // The statement of that SQL text, prepared on first use and kept until the connection closes.
     QSqlQuery* prepared(QStringView operation, const QString& sql);
     bool exec(QStringView operation, const QString& sql, const QVariantList& values = {});
@@ -160,6 +194,9 @@ private:
     double sum(QStringView operation, const QString& sql, const QVariantList& values);
 
     QList<Article> readArticles(QStringView operation, const QString& condition, const QVariantList& values);
+    // Runs a read and hands each row to row; false when the statement failed (statisticsstore.cpp).
+    bool eachRow(QStringView operation, const QString& sql, const QVariantList& values,
+                 const std::function<void(const QSqlQuery&)>& row);
 
     QString m_path;
     QString m_connection;
@@ -168,6 +205,7 @@ private:
     QSqlDatabase m_db;
     QHash<QString, QSqlQuery> m_statements;
     int m_depth = 0;
+    bool m_began = false; // the outermost scope's BEGIN succeeded
     bool m_failedInTransaction = false;
     FaultHook m_faultHook;
 };

@@ -304,6 +304,31 @@ TEST(MainWindow, NotesAreSavedAtCloseAndTheProgramGoesOnWhenCancelled)
     EXPECT_FALSE(w.isVisible());
 }
 
+TEST(MainWindow, NotesNeverLoadedAreNeverSaved)
+{
+    ShellFixture f;
+    ASSERT_TRUE(f.context->db->setNotes(u"周五盘点"_s));
+    MainWindow& w = f.window(); // before any login: the notes box is still empty
+    w.saveNotes();
+    bool ended = false;
+    w.setExitHandler([&](int) { ended = true; });
+    onNextDialog([](QDialog* d) { clickButton(d, u"直接退出"_s); });
+    w.requestClose();
+    EXPECT_TRUE(ended); // the program has closed its database
+    EXPECT_EQ(ShopDatabase::open(f.context->folder.database())->currentShift()->notes, u"周五盘点"_s);
+}
+
+TEST(MainWindow, HidingWithoutATrayMinimisesInstead)
+{
+    ShellFixture f;
+    ASSERT_TRUE(f.logIn(u"小王"_s, u"1111"_s));
+    MainWindow& w = f.window();
+    w.show();
+    w.toolbarAction(14)->trigger(); // 隐藏窗口; the offscreen desktop has no tray
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_TRUE(w.isMinimized());
+}
+
 TEST(MainWindow, OperationLogShowsTheNewestFirstAndKeepsItAcrossRuns)
 {
     ShellFixture f;

@@ -1,3 +1,4 @@
+#include "app/singleinstance.h"
 #include "maintenance/shopcreation.h"
 #include "store/shopfolder.h"
 
@@ -15,6 +16,23 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace tavrin {
 namespace {
+
+TEST(SingleInstanceLock, OnlyAHeldLockSaysAnotherProgramRuns)
+{
+    QTemporaryDir dir;
+    SingleInstance first(dir.path());
+    SingleInstance second(dir.path());
+    ASSERT_EQ(first.acquire(), SingleInstance::Outcome::Acquired);
+    const auto held = second.acquire();
+    EXPECT_EQ(held, SingleInstance::Outcome::HeldByAnother);
+    EXPECT_EQ(second.refusal(held), u"本程序已运行,不能重复运行!"_s);
+
+    const QString missing = dir.filePath(u"没有这个文件夹"_s);
+    SingleInstance nowhere(missing);
+    const auto failed = nowhere.acquire();
+    EXPECT_EQ(failed, SingleInstance::Outcome::Failed);
+    EXPECT_TRUE(nowhere.refusal(failed).contains(QDir::toNativeSeparators(missing)));
+}
 
 // Starts the program on a folder, headless; it waits in its login window.
 std::unique_ptr<QProcess> start(const QString& home)

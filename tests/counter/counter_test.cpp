@@ -10,9 +10,11 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -367,6 +369,108 @@ TEST_F(Count, CustomOrderFollowsTheCheckBox)
     count->customOrder->click();
     EXPECT_EQ(f.context->settings.read(keys::countInCustomOrder), u"假"_s);
     EXPECT_EQ(goods->rows()->cell(0, goods::name), u"红牛"_s); // back to the name column as text
+}
+
+// ---------------------------------------------------------------- sorting keeps the article
+
+// What re-orders the goods list while an article is selected.
+enum class Reorder { BarHeader, CustomOrder, Refill };
+
+struct ReorderCase {
+    Reorder trigger;
+    bool counting;
+};
+
+class SortKeepsTheArticle : public Counter, public ::testing::WithParamInterface<ReorderCase> {
+protected:
+    void reorder(Reorder trigger)
+    {
+        switch (trigger) {
+        case Reorder::BarHeader:
+            emit goods->header()->sectionClicked(goods::bar);
+            break;
+        case Reorder::CustomOrder:
+            desk->setCustomOrder(true);
+            break;
+        case Reorder::Refill:
+            f.context->settings.write(keys::sortColumn, u"10"_s); // custom order number
+            desk->refill();
+            break;
+        }
+    }
+};
+
+TEST_P(SortKeepsTheArticle, TheNextActionBooksTheSelectedArticle)
+{
+    const ReorderCase c = GetParam();
+    if (c.counting) {
+        f.window().toolbarAction(3)->trigger();
+        count->start->click(); // walk at row 0: 红牛 (bar 5)
+    } else {
+        goods->selectRow(rowOf(bull));
+    }
+    ASSERT_EQ(rowOf(bull), 0);
+    reorder(c.trigger);
+    ASSERT_NE(rowOf(bull), 0) << "the trigger must move the article";
+    EXPECT_EQ(goods->currentRow(), rowOf(bull));
+    if (c.counting) {
+        EXPECT_EQ(count->name->text(), u"红牛"_s);
+        EXPECT_EQ(count->next->text(), u"【清点】"_s); // the walk stays at row 0
+        count->counted->setText(u"3"_s);
+        count->next->click();
+        ASSERT_EQ(count->differences->rows()->rowCount(), 1);
+        EXPECT_EQ(count->differences->rows()->cell(0, line::name), u"红牛"_s);
+        EXPECT_EQ(count->differences->rows()->cell(0, line::quantity), u"2"_s);
+    } else {
+        EXPECT_EQ(sale->name->text(), u"红牛"_s);
+        sale->add->click();
+        ASSERT_EQ(sale->cart->rows()->rowCount(), 1);
+        EXPECT_EQ(sale->cart->rows()->cell(0, line::name), u"红牛"_s);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Counter, SortKeepsTheArticle,
+                         ::testing::Values(ReorderCase{Reorder::BarHeader, false},
+                                           ReorderCase{Reorder::BarHeader, true},
+                                           ReorderCase{Reorder::CustomOrder, false},
+                                           ReorderCase{Reorder::CustomOrder, true}, ReorderCase{Reorder::Refill, false},
+                                           ReorderCase{Reorder::Refill, true}));
+
+TEST_F(Count, DoubleClickAddsNothingWhileCounting)
+{
+    emit goods->rowDoubleClicked(rowOf(cola));
+    EXPECT_EQ(sale->cart->rows()->rowCount(), 0);
+    count->save->click();
+    EXPECT_EQ(salesRows(), 0);
+}
+
+TEST_F(Count, SelectingTheCurrentRowByProgramRefreshesThePanel)
+{
+    count->next->click(); // walk at 1
+    count->next->click(); // walk at 2
+    goods->selectRow(1);
+    EXPECT_EQ(count->next->text(), u"【清点】"_s);
+    count->previous->click(); // the walk goes back to 1, the row already selected
+    EXPECT_EQ(desk->walkPosition(), 1);
+    EXPECT_EQ(count->next->text(), u"下一个[←┘]"_s);
+    count->counted->setText(u"9"_s);
+    count->next->click();
+    EXPECT_EQ(desk->walkPosition(), 2);
+}
+
+TEST_F(Count, AClickIntoTheCountBoxSelectsItsText)
+{
+    count->counted->deselect();
+    QTest::mouseClick(count->counted, Qt::LeftButton);
+    EXPECT_EQ(count->counted->selectedText(), count->counted->text());
+    EXPECT_FALSE(count->counted->text().isEmpty());
+}
+
+TEST_F(Count, PressingTheCountButtonAgainKeepsItPressed)
+{
+    f.window().toolbarAction(3)->trigger(); // a second press
+    EXPECT_TRUE(desk->counting());
+    EXPECT_TRUE(f.window().toolbarAction(3)->isChecked());
 }
 
 } // namespace

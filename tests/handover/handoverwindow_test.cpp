@@ -133,7 +133,7 @@ TEST_F(HandoverDesk, HandingOverLogsTheSuccessorIn)
     EXPECT_TRUE(f.context->log->load().isEmpty());
     EXPECT_EQ(f.window().goodsList()->rows()->cell(0, goods::sold), u"0"_s);
     EXPECT_EQ(f.window().counter()->takings(), u"0.00"_s);
-    const auto record = f.context->db->handoverRecord(u"JB202438100r0"_s);
+    const auto record = f.context->db->handoverRecord(u"JB202403081000r00"_s);
     ASSERT_TRUE(record);
     EXPECT_EQ(record->fees, u"88"_s);
     EXPECT_EQ(record->goods, u"7.5"_s);

@@ -1,11 +1,13 @@
 #include "maintenance/backup.h"
 #include "store/clock.h"
 #include "store/settings.h"
+#include "store/shopdatabase.h"
 #include "store/shopfolder.h"
 #include "testsupport.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -82,19 +84,48 @@ TEST_F(Backups, ExitBackupWithNoDaysKeepsOnlyTheNewCopy)
     EXPECT_EQ(settings.read(keys::exitBackupDays), u"1"_s);
 }
 
-TEST_F(Backups, AFailedCopyIsSilentAndPruningStillRuns)
+TEST_F(Backups, AFailedCopyKeepsEveryOldCopy)
 {
-    touch(folder.autoBackupFolder(), u"2020年1月1日.mdb"_s);
+    // A full disk with a retention of 0 days: the old copies are all there is.
+    for (const QString& dir : {folder.autoBackupFolder(), folder.exitBackupFolder()})
+        touch(dir, u"2020年1月1日.mdb"_s);
+    settings.write(keys::autoBackupDays, u"0"_s);
     f.db->setFaultHook([](QStringView op) { return op == u"copyTo"; });
     FixedClock clock(at(2024, 3, 7, 9, 5, 3));
     makeAutomaticBackup(*f.db, folder, settings);
-    EXPECT_TRUE(names(folder.autoBackupFolder()).isEmpty());
+    makeExitBackup(*f.db, folder, settings, u"0"_s);
+    EXPECT_EQ(names(folder.autoBackupFolder()), QStringList{u"2020年1月1日.mdb"_s});
+    EXPECT_EQ(names(folder.exitBackupFolder()), QStringList{u"2020年1月1日.mdb"_s});
 
     // A folder that does not exist is not created.
     f.db->setFaultHook({});
     settings.write(keys::autoBackupFolder, f.dir.filePath(u"missing"_s));
     makeAutomaticBackup(*f.db, folder, settings);
     EXPECT_FALSE(QDir(f.dir.filePath(u"missing"_s)).exists());
+}
+
+TEST(ShopFileCheck, OnlyASoundShopDatabasePasses)
+{
+    ShopFixture f;
+    const QString copy = f.dir.filePath(u"copy.mdb"_s);
+    ASSERT_TRUE(f.db->copyTo(copy));
+    QString why;
+    EXPECT_TRUE(ShopDatabase::checkFile(copy, true, &why)) << why.toStdString();
+    EXPECT_FALSE(QFile::exists(copy + u"-wal"_s)); // read without touching it
+
+    const QString text = f.dir.filePath(u"text.mdb"_s);
+    QFile file(text);
+    file.open(QIODevice::WriteOnly);
+    file.write("这不是数据库\n");
+    file.close();
+    const QString truncated = f.dir.filePath(u"truncated.mdb"_s);
+    QFile::copy(copy, truncated);
+    QFile::resize(truncated, QFileInfo(copy).size() / 2);
+    for (const QString& bad : {text, truncated, f.dir.filePath(u"missing.mdb"_s)}) {
+        why.clear();
+        EXPECT_FALSE(ShopDatabase::checkFile(bad, true, &why)) << bad.toStdString();
+        EXPECT_FALSE(why.isEmpty());
+    }
 }
 
 } // namespace

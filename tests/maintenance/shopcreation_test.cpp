@@ -55,7 +55,15 @@ TEST(ShopCreation, MakesTheSuppliedFolder)
     auto db = ShopDatabase::open(folder.database());
     ASSERT_TRUE(db);
     EXPECT_TRUE(db->articles().isEmpty());
-    EXPECT_TRUE(db->staff().isEmpty());
+    // The person on duty has an account, with the password the report tells, so that the first
+    // shift can be worked and handed over.
+    const QString onDuty = db->currentShift()->onDuty;
+    ASSERT_EQ(db->staff().size(), 1);
+    EXPECT_EQ(db->staff().first().name, onDuty);
+    const QString line = report.filter(onDuty).value(0);
+    const QString password = line.section(u"password: "_s, 1).trimmed();
+    EXPECT_EQ(password.size(), 6);
+    EXPECT_TRUE(db->verifyStaffPassword(onDuty, password)) << line.toStdString();
     EXPECT_EQ(db->currentShift()->start, u"2024年3月7日9时5分3秒"_s);
     EXPECT_EQ(db->currentShift()->handoverId, QString());
     EXPECT_FALSE(db->shopName().isEmpty());

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 using namespace Qt::Literals::StringLiterals;
 using tavrin::test::at;
 
@@ -64,12 +66,18 @@ TEST(DateTimeText, DateBoxBoundsCoverTheWholeDay)
     EXPECT_EQ(storeDateTimeText(days.to), u"2024-03-01 23:59:59"_s);
 }
 
-TEST(DateTimeText, HandoverIdJoinsUnpaddedParts)
+TEST(DateTimeText, HandoverIdNamesExactlyOneMoment)
 {
-    EXPECT_EQ(handoverId(at(2024, 3, 7, 9, 5, 3)), u"JB20243795r3"_s);
-    EXPECT_EQ(handoverId(at(2024, 12, 31, 23, 59, 0)), u"JB202412312359r0"_s);
-    // Not unique by construction: 1 November and 11 January give the same digits.
-    EXPECT_EQ(handoverId(at(2024, 11, 1, 1, 1, 1)), handoverId(at(2024, 1, 11, 1, 1, 1)));
+    EXPECT_EQ(handoverId(at(2024, 3, 7, 9, 5, 3)), u"JB202403070905r03"_s);
+    EXPECT_EQ(handoverId(at(2024, 12, 31, 23, 59, 0)), u"JB202412312359r00"_s);
+    // Pairs of moments whose unpadded digits are the same.
+    const std::pair<QDateTime, QDateTime> pairs[] = {
+        {at(2025, 1, 11, 10, 5, 3), at(2025, 11, 1, 10, 5, 3)},
+        {at(2025, 3, 1, 11, 5, 3), at(2025, 3, 11, 1, 5, 3)},
+        {at(2025, 3, 1, 1, 11, 7), at(2025, 3, 1, 11, 1, 7)},
+    };
+    for (const auto& [a, b] : pairs)
+        EXPECT_NE(handoverId(a), handoverId(b)) << handoverId(a).toStdString();
 }
 
 } // namespace

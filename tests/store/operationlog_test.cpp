@@ -4,6 +4,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <QSqlDatabase>
+#include <QSqlQuery>
+
 #include <gtest/gtest.h>
 
 using namespace Qt::Literals::StringLiterals;
@@ -53,6 +56,38 @@ TEST(OperationLog, ADamagedFileGivesAnEmptyLogThatWorks)
     EXPECT_EQ(log.load().size(), 1);
     // The damaged file is kept aside, not thrown away.
     EXPECT_EQ(QDir(dir.path()).entryList({u"timer.edb.damaged-*"_s}).size(), 1);
+}
+
+TEST(OperationLog, AFileHeldByAnotherProgramIsLeftAsItIs)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"timer.edb"_s);
+    {
+        OperationLog log(path);
+        ASSERT_TRUE(log.append(sale(u"可乐"_s, u"1"_s)));
+    }
+    {
+        // Another program holds the file under an exclusive lock.
+        QSqlDatabase other = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"other"_s);
+        other.setDatabaseName(path);
+        ASSERT_TRUE(other.open());
+        QSqlQuery q(other);
+        ASSERT_TRUE(q.exec(u"PRAGMA locking_mode=EXCLUSIVE"_s));
+        ASSERT_TRUE(q.exec(u"INSERT INTO log (f1) VALUES ('held')"_s));
+        {
+            OperationLog log(path);
+            EXPECT_TRUE(log.load().isEmpty());
+            EXPECT_TRUE(log.unreachable());
+            EXPECT_FALSE(log.append(sale(u"雪碧"_s, u"1"_s)));
+        }
+        EXPECT_TRUE(QDir(dir.path()).entryList({u"timer.edb.damaged-*"_s}).isEmpty());
+        q.finish();
+        other.close();
+    }
+    QSqlDatabase::removeDatabase(u"other"_s);
+    OperationLog log(path);
+    EXPECT_EQ(log.load().size(), 2); // nothing lost
+    EXPECT_FALSE(log.unreachable());
 }
 
 TEST(OperationLog, AnUnwritableFolderNeverStopsTheProgram)

@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <initializer_list>
+
 using namespace Qt::Literals::StringLiterals;
 using tavrin::test::at;
 using tavrin::test::ShopFixture;
@@ -303,6 +306,57 @@ TEST_F(Transactions, NestedScopesCommitWithTheOutermost)
         EXPECT_FALSE(outer.commit());
     }
     EXPECT_EQ(f.db->article(a)->bar, u"0"_s);
+}
+
+TEST_F(Transactions, AFailedReadFailsTheBooking)
+{
+    f.db->setFaultHook([](QStringView op) { return op == u"article" || op == u"sales"; });
+    for (const auto& read :
+         std::initializer_list<std::function<void()>>{[&] { (void)f.db->article(a); }, [&] { (void)salesCount(); }}) {
+        auto tx = f.db->transaction();
+        ASSERT_TRUE(f.db->setBarAndSold(a, 5, 0));
+        read();
+        EXPECT_FALSE(tx.commit());
+    }
+    f.db->setFaultHook({});
+    EXPECT_EQ(f.db->article(a)->bar, u"0"_s);
+}
+
+TEST_F(Transactions, AFailedBeginFailsOneBookingOnly)
+{
+    int begins = 0;
+    f.db->setFaultHook([&](QStringView op) { return op == u"begin" && ++begins == 1; });
+    EXPECT_FALSE(book()); // nothing of it may be kept statement by statement
+    EXPECT_EQ(f.db->article(a)->bar, u"0"_s);
+    EXPECT_EQ(salesCount(), 0);
+    // The next booking and a backup work as usual.
+    EXPECT_TRUE(book());
+    EXPECT_EQ(salesCount(), 2);
+    EXPECT_TRUE(f.db->copyTo(f.dir.filePath(u"copy.mdb"_s)));
+    f.db->setFaultHook({});
+}
+
+TEST(HandoverIds, OlderFilesWithARepeatedIdStayReadable)
+{
+    ShopFixture f;
+    const QString path = f.db->path();
+    f.db->close();
+    {
+        // A file of an older version: no unique index, and two handovers that got one ID.
+        QSqlDatabase raw = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"older"_s);
+        raw.setDatabaseName(path);
+        ASSERT_TRUE(raw.open());
+        QSqlQuery q(raw);
+        ASSERT_TRUE(q.exec(u"DROP INDEX 交班状态表_唯一ID"_s));
+        for (const char16_t* time : {u"2025-01-11 10:05:03", u"2025-11-01 10:05:03"})
+            ASSERT_TRUE(q.exec(u"INSERT INTO 交班状态表 (真实ID,时间,用户名) VALUES ('JB2025111105r3','"_s +
+                               QString::fromUtf16(time) + u"','小李')"_s));
+        raw.close();
+    }
+    QSqlDatabase::removeDatabase(u"older"_s);
+    auto db = ShopDatabase::open(path);
+    ASSERT_TRUE(db);
+    EXPECT_EQ(db->handoverRecord(u"JB2025111105r3"_s)->timeText, u"2025-11-01 10:05:03"_s);
 }
 
 TEST(Copies, ACopyIsAConsistentShopDatabase)

@@ -1,0 +1,11 @@
+// The staff window: their entries in the main window.
+
+#include "mainwindow.h"
+
+namespace tavrin {
+
+void MainWindow::connectStaffEntries()
+{
+}
+
+} // namespace tavrin

@@ -1,0 +1,104 @@
+#include "shopdatabase.h"
+#include "storeinternal.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace tavrin {
+
+using namespace storeinternal;
+
+// ---------------------------------------------------------------- statistics
+
+bool ShopDatabase::eachRow(QStringView operation, const QString& sql, const QVariantList& values,
+                           const std::function<void(const QSqlQuery&)>& row)
+{
+    QSqlQuery* q = faulted(operation) || !usable() ? nullptr : prepared(operation, sql);
+    if (!q) {
+        failStatement();
+        return false;
+    }
+    for (qsizetype i = 0; i < values.size(); ++i)
+        q->bindValue(static_cast<int>(i), values[i]);
+    if (!q->exec()) {
+        qWarning("store: %s failed: %s", qPrintable(operation.toString()), qPrintable(q->lastError().text()));
+        q->finish();
+        failStatement();
+        return false;
+    }
+    while (q->next())
+        row(*q);
+    q->finish();
+    return true;
+}
+
+std::optional<PeriodTotals> ShopDatabase::periodTotals(const Period& period)
+{
+    PeriodTotals totals;
+    const bool purchases =
+        eachRow(u"periodTotals", u"SELECT sum(总价), sum(数量) FROM 入货详细表 WHERE 时间 BETWEEN ? AND ?"_s,
+                bounds(period), [&totals](const QSqlQuery& q) {
+                    totals.purchaseMoney = q.value(0).toDouble();
+                    totals.purchaseQuantity = q.value(1).toDouble();
+                });
+    const bool sales = purchases && eachRow(u"periodTotals",
+                                            u"SELECT sum(总价), sum(数量) FROM 销售明细表 WHERE 时间 BETWEEN ? AND ?"_s,
+                                            bounds(period), [&totals](const QSqlQuery& q) {
+                                                totals.salesMoney = q.value(0).toDouble();
+                                                totals.salesQuantity = q.value(1).toDouble();
+                                            });
+    if (!sales)
+        return std::nullopt;
+    return totals;
+}
+
+std::optional<QList<ArticleSales>> ShopDatabase::articleSales(const Period& period)
+{
+    // The sales of the period are summed per type and name first, then matched to the articles:
+    // one pass over the period's sales, however many articles the shop has.
+    QList<ArticleSales> rows;
+    const bool ok =
+        eachRow(u"articleSales",
+                u"SELECT g.ID, g.预设售价, g.入货单价, s.数量 FROM 销售主表 AS g JOIN "
+                u"(SELECT 类型, 商品名称, sum(数量) AS 数量 FROM 销售明细表 WHERE 时间 BETWEEN ? AND ? "
+                u"GROUP BY 类型, 商品名称) AS s ON s.类型 = g.类型 AND s.商品名称 = g.商品名称 "
+                u"ORDER BY g.ID"_s,
+                bounds(period), [&rows](const QSqlQuery& q) {
+                    rows.append({q.value(0).toLongLong(), text(q.value(1)), text(q.value(2)), q.value(3).toDouble()});
+                });
+    if (!ok)
+        return std::nullopt;
+    return rows;
+}
+
+std::optional<StockValue> ShopDatabase::stockValue()
+{
+    StockValue value;
+    const bool ok =
+        eachRow(u"stockValue", u"SELECT sum((库存 + 吧台) * 入货单价), sum((库存 + 吧台) * 预设售价) FROM 销售主表"_s,
+                {}, [&value](const QSqlQuery& q) {
+                    value.cost = q.value(0).toDouble();
+                    value.sale = q.value(1).toDouble();
+                });
+    if (!ok)
+        return std::nullopt;
+    return value;
+}
+
+std::optional<QList<DaySales>> ShopDatabase::dailySales(const Period& period)
+{
+    // 时间 holds 2024-03-07 09:05:03: its first ten characters are the day.
+    QList<DaySales> rows;
+    const bool ok = eachRow(u"dailySales",
+                            u"SELECT substr(时间, 1, 10), sum(总价) FROM 销售明细表 WHERE 时间 BETWEEN ? AND ? "
+                            u"GROUP BY substr(时间, 1, 10) ORDER BY substr(时间, 1, 10)"_s,
+                            bounds(period), [&rows](const QSqlQuery& q) {
+                                const QDate day = QDate::fromString(q.value(0).toString(), Qt::ISODate);
+                                if (day.isValid())
+                                    rows.append({day, q.value(1).toDouble()});
+                            });
+    if (!ok)
+        return std::nullopt;
+    return rows;
+}
+
+} // namespace tavrin

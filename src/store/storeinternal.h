@@ -1,0 +1,79 @@
+#pragma once
+
+// Pieces shared by the store's source files; not part of the store's interface.
+
+#include "datetimetext.h"
+#include "numbertext.h"
+#include "shopdatabase.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+
+namespace tavrin::storeinternal {
+
+using namespace Qt::Literals::StringLiterals;
+
+// The store's text of a value: numbers as plain number text, everything else as stored.
+inline QString text(const QVariant& v)
+{
+    if (v.isNull())
+        return {};
+    if (v.typeId() == QMetaType::Double)
+        return numberText(v.toDouble());
+    return v.toString();
+}
+
+inline qint64 whole(const QVariant& v)
+{
+    return v.typeId() == QMetaType::Double ? wholeNumber(v.toDouble()) : v.toLongLong();
+}
+
+inline QVariantList bounds(const Period& p)
+{
+    return {storeDateTimeText(p.from), storeDateTimeText(p.to)};
+}
+
+// "and 类型=? [and 商品名称=?]" for an optional type and name filter.
+inline QString typeFilter(const QString& type, const QString& name, QVariantList& values)
+{
+    QString sql;
+    if (!type.isEmpty()) {
+        sql += u" and 类型=?"_s;
+        values << type;
+        if (!name.isEmpty()) {
+            sql += u" and 商品名称=?"_s;
+            values << name;
+        }
+    }
+    return sql;
+}
+
+} // namespace tavrin::storeinternal
+
+namespace tavrin {
+
+template <typename Row, typename Reader>
+QList<Row> ShopDatabase::select(QStringView operation, const QString& sql, const QVariantList& values, Reader read)
+{
+    QList<Row> rows;
+    QSqlQuery* q = faulted(operation) || !m_db.isOpen() ? nullptr : prepared(operation, sql);
+    if (!q) {
+        failStatement();
+        return rows;
+    }
+    for (qsizetype i = 0; i < values.size(); ++i)
+        q->bindValue(static_cast<int>(i), values[i]);
+    if (!q->exec()) {
+        qWarning("store: %s failed: %s", qPrintable(operation.toString()), qPrintable(q->lastError().text()));
+        q->finish();
+        failStatement();
+        return rows;
+    }
+    while (q->next())
+        rows.append(read(*q));
+    q->finish();
+    return rows;
+}
+
+} // namespace tavrin
