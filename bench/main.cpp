@@ -11,8 +11,13 @@
 #include "benchpair.h"
 #include "checkout.h"
 #include "counterbench.h"
+#include "historybench.h"
 #include "largeshop.h"
 #include "rawshop.h"
+#include "searchbench.h"
+#include "statisticsbench.h"
+#include "stockbench.h"
+#include "stockviewbench.h"
 
 #include "store/numbertext.h"
 #include "store/shopdatabase.h"
@@ -469,9 +474,15 @@ int main(int argc, char** argv)
             return 1;
         }
     }
-    std::vector<QString> problems = {checkReads(), checkCheckout()};
+    std::vector<QString> problems = {checkReads(),
+                                     checkCheckout(),
+                                     checkStock(s.scratch, s.size.articles),
+                                     checkStatistics(s.shop.path),
+                                     checkHistory(s.shop.path),
+                                     checkStockView(s.shop.path)};
     for (const CounterShop& c : counterShops)
         problems.push_back(checkCounter(c));
+    problems.push_back(checkSearch(s.shop.path));
     for (const QString& problem : problems) {
         if (!problem.isEmpty()) {
             std::fprintf(stderr, "tavrin_bench: %s\n", qPrintable(problem));
@@ -494,6 +505,21 @@ int main(int argc, char** argv)
     const std::vector<BenchPair> counter = counterPairs(counterShops);
     registerBenchmarks(store);
     registerBenchmarks(counter);
+    const std::vector<BenchPair> stock = stockPairs(s.shop.path, s.scratch, s.size.articles);
+    registerBenchmarks(stock);
+    const std::vector<BenchPair> statisticsLoop = statisticsLoopPairs(s.shop.path);
+    const std::vector<BenchPair> statisticsRaw = statisticsRawPairs(s.shop.path);
+    registerStatisticsBenchmarks(statisticsLoop);
+    registerStatisticsBenchmarks(statisticsRaw);
+    // The handover history and the sales query: within 2 times the bare statements.
+    const std::vector<BenchPair> history = historyPairs(s.shop.path);
+    registerBenchmarks(history);
+    // The stock view and the purchase and transfer histories: within 2 times the bare queries.
+    const std::vector<BenchPair> stockView = stockViewPairs(s.shop.path);
+    registerBenchmarks(stockView);
+    // The quick search: a letter typed within a third of a refill.
+    const std::vector<BenchPair> search = searchPairs(s.shop.path, s.size.articles);
+    registerBenchmarks(search);
     TableReporter reporter{std::unique_ptr<benchmark::BenchmarkReporter>(benchmark::CreateDefaultDisplayReporter())};
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
@@ -508,5 +534,18 @@ int main(int argc, char** argv)
         std::fprintf(out, "baseline of a goods refill: all articles read through the SQLite C API;\n"
                           "baseline of a checkout: the ten lines booked through the SQLite C API in one transaction,\n"
                           "then all articles read so.\n");
+    reporter.printTable(out, "stock-in booking", "raw SQLite", {stock[0]}, kStoreTarget);
+    if (reporter.printTable(out, "stock-in window", "baseline", {stock[1]}, kCounterTarget))
+        std::fprintf(out, "baseline of the stock-in window: all articles read through the SQLite C API.\n");
+    reporter.printTable(out, "the statistics", "article loop", statisticsLoop, kStatisticsLoopTarget);
+    reporter.printTable(out, "the statistics", "raw SQLite", statisticsRaw, kStatisticsRawTarget);
+    if (reporter.printTable(out, "the history windows", "bare SQL", history, 2.0))
+        std::fprintf(
+            out, "a list that filled worse than linearly in its rows would show a ratio at twelve months well above\n"
+                 "the one at one month.\n");
+    if (reporter.printTable(out, "the stock view and histories", "bare query", stockView, 2.0))
+        std::fprintf(out, "baseline: the same rows read through the store, without the window.\n");
+    if (reporter.printTable(out, "the quick search", "refill", search, 1.0 / 3.0))
+        std::fprintf(out, "baseline: a goods refill with the search empty, in the same run.\n");
     return 0;
 }

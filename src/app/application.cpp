@@ -2,6 +2,7 @@
 
 #include "appcontext.h"
 #include "loginwindow.h"
+#include "maintenance/skins.h"
 #include "mainwindow.h"
 #include "singleinstance.h"
 #include "ui/messagebox.h"
@@ -26,6 +27,7 @@ int runApplication(const QString& home)
     installChineseTranslation();
     QApplication::setQuitOnLastWindowClosed(false);
     AppContext context(home);
+    applySkin(context.folder, context.settings.read(keys::skin));
 
     // The mode is read once, before the first-start values are written.
     context.session.mode = operatingModeFromSetting(context.settings.read(keys::mode));

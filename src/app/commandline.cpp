@@ -20,6 +20,8 @@ CommandLine parseCommandLine(const QStringList& arguments)
             folderArgument(c.home);
         else if (a == u"--new-shop"_s)
             folderArgument(c.newShop);
+        else if (a == u"--check-shop"_s)
+            folderArgument(c.checkShop);
         else if (a == u"--demo"_s)
             c.demo = true;
         else
@@ -35,7 +37,8 @@ CommandLine parseCommandLine(const QStringList& arguments)
 QString usageText()
 {
     return u"usage: tavrin [--home DIR]\n"
-           u"       tavrin --new-shop DIR [--demo]\n"_s;
+           u"       tavrin --new-shop DIR [--demo]\n"
+           u"       tavrin --check-shop DIR\n"_s;
 }
 
 } // namespace tavrin

@@ -6,10 +6,12 @@
 namespace tavrin {
 
 // What the command line asks for. The program folder is the executable's folder unless --home
-// names another; --new-shop DIR [--demo] makes a new program folder and ends.
+// names another; --new-shop DIR [--demo] makes a new program folder and ends; --check-shop DIR
+// checks that the books of a shop add up, prints what it found and ends.
 struct CommandLine {
     QString home;
     QString newShop;
+    QString checkShop;
     bool demo = false;
     QString error; // not empty when the command line could not be read
 };

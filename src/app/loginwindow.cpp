@@ -33,6 +33,7 @@ LoginWindow::LoginWindow(ShopDatabase& db, Session& session, const QString& init
     m_name = new QComboBox(this);
     m_name->setObjectName(u"用户名框"_s);
     m_name->setGeometry(110, 66, 170, 24);
+    m_name->setAccessibleName(u"姓名"_s);
 
     auto* passwordLabel = new QLabel(u"密 码："_s, this);
     passwordLabel->setGeometry(50, 102, 60, 24);
@@ -40,6 +41,7 @@ LoginWindow::LoginWindow(ShopDatabase& db, Session& session, const QString& init
     m_password->setObjectName(u"密码框"_s);
     m_password->setEchoMode(QLineEdit::Password);
     m_password->setGeometry(110, 102, 170, 24);
+    m_password->setAccessibleName(u"密码"_s);
     m_password->installEventFilter(this);
 
     m_hint = new QLabel(this);

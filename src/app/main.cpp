@@ -1,6 +1,11 @@
 #include "app/application.h"
 #include "app/commandline.h"
+#include "demo/demoshop.h"
+#include "maintenance/bookcheck.h"
 #include "maintenance/shopcreation.h"
+#include "store/clock.h"
+#include "store/shopdatabase.h"
+#include "store/shopfolder.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -23,8 +28,8 @@ int main(int argc, char* argv[])
         QCoreApplication core(argc, argv);
         QStringList report;
         QString error;
-        if (!tavrin::createShop(command.newShop, QCoreApplication::applicationDirPath(), command.demo, &report,
-                                &error)) {
+        const tavrin::ShopFiller fill = command.demo ? tavrin::ShopFiller(tavrin::fillDemoShop) : tavrin::ShopFiller();
+        if (!tavrin::createShop(command.newShop, QCoreApplication::applicationDirPath(), fill, &report, &error)) {
             std::fprintf(stderr, "tavrin: %s\n", qPrintable(error));
             return 1;
         }
@@ -32,6 +37,20 @@ int main(int argc, char* argv[])
         for (const QString& line : report)
             std::printf("  %s\n", qPrintable(line));
         return 0;
+    }
+    if (!command.checkShop.isEmpty()) {
+        // Reads only: the shop is opened read-only and nothing of it changes.
+        QCoreApplication core(argc, argv);
+        const QString path = tavrin::ShopFolder(command.checkShop).database();
+        auto db = tavrin::ShopDatabase::open(path, nullptr, tavrin::ShopDatabase::Access::ReadOnly);
+        if (!db) {
+            std::fprintf(stderr, "tavrin: cannot open the shop database %s\n", qPrintable(path));
+            return 2;
+        }
+        const tavrin::BookCheck check = tavrin::checkBooks(*db, tavrin::Clock::now());
+        for (const QString& line : tavrin::bookCheckReport(check))
+            std::printf("%s\n", qPrintable(line));
+        return check.addsUp() ? 0 : 1;
     }
     QApplication app(argc, argv);
     const QString home = command.home.isEmpty() ? QCoreApplication::applicationDirPath() : command.home;

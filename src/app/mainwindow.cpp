@@ -24,6 +24,7 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -256,14 +257,17 @@ void MainWindow::buildClient()
     connect(m_saveNotes, &QPushButton::clicked, this, [this] { saveNotes(); });
     m_notes = new QPlainTextEdit(m_client);
     m_notes->setObjectName(u"编辑框1"_s);
+    m_notes->setAccessibleName(u"便签"_s);
 
     m_goods = new TextList(goodsListColumns(), m_client);
     m_goods->setObjectName(u"超级列表框1"_s);
+    m_goods->setAccessibleName(u"商品列表"_s);
     connect(m_goods, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { m_goodsMenu->popup(m_goods->viewport()->mapToGlobal(at)); });
 
     m_log = new TextList(logColumns(), m_client);
     m_log->setObjectName(u"超级列表框2"_s);
+    m_log->setAccessibleName(u"操作记录"_s);
     m_logViewport = m_log->viewport();
     m_logViewport->installEventFilter(this);
 
@@ -373,6 +377,7 @@ void MainWindow::layoutClient()
     m_rightPanel->setGeometry(w - 195, 76, 190, h - 200);
     m_salePanel->setGeometry(0, 0, 190, h - 200);
     m_salePanel->layoutFor(h);
+    m_desk->searchBox()->setGeometry(149, 44, 240, 24); // above the goods list, left of the mode text
     m_countPanel->setGeometry(0, 0, 190, h - 200);
     m_countPanel->layoutFor(h);
     m_shiftPanel->setGeometry(w - 195, h - 125, 190, 104);

@@ -14,6 +14,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -44,6 +45,18 @@ void onEnter(QWidget* area, const std::function<void()>& action)
 void say(const QString& text, MessageIcon icon)
 {
     showMessage(text, icon);
+}
+
+bool isEnter(const QEvent* event)
+{
+    const int key = static_cast<const QKeyEvent*>(event)->key();
+    return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
+void focusAndSelect(QLineEdit* box)
+{
+    box->setFocus();
+    box->selectAll();
 }
 
 } // namespace
@@ -106,6 +119,8 @@ CounterDesk::CounterDesk(ShopDatabase& db, const Settings& settings, TextList* g
         if (m_count->next->isVisible() && m_count->next->isEnabled())
             countNext();
     });
+    buildSearch();
+    buildKeys();
 }
 
 bool CounterDesk::eventFilter(QObject* watched, QEvent* event)
@@ -115,6 +130,36 @@ bool CounterDesk::eventFilter(QObject* watched, QEvent* event)
         m_sale->cash->setFocus();
     if (watched == m_counted && event->type() == QEvent::MouseButtonRelease && !m_count->counted->hasSelectedText())
         m_count->counted->selectAll();
+    if (watched == m_search && event->type() == QEvent::KeyPress) {
+        switch (static_cast<QKeyEvent*>(event)->key()) {
+        case Qt::Key_Escape:
+            m_search->clear();
+            return true;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            takeSearchMatch();
+            return true;
+        case Qt::Key_Up:
+            stepThroughMatches(-1);
+            return true;
+        case Qt::Key_Down:
+            stepThroughMatches(1);
+            return true;
+        default:
+            break;
+        }
+    }
+    // Enter in the quantity box adds the selected article rather than checking the cart out.
+    // Only key events look further than the watched address: while the window is being torn down
+    // the goods list may be gone already.
+    const bool keyEvent = event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress;
+    if ((watched == m_quantityEdit || watched == m_quantityBox) && keyEvent && isEnter(event) &&
+        m_goods->currentRow() >= 0) {
+        if (event->type() == QEvent::KeyPress && m_sale->add->isEnabled())
+            addAndSearchOn();
+        event->accept();
+        return true;
+    }
     return QObject::eventFilter(watched, event);
 }
 
@@ -301,6 +346,9 @@ void CounterDesk::checkout()
     m_sale->due->clear();
     m_sale->change->clear();
     refill();
+    // Ready for the next customer.
+    m_search->clear();
+    m_search->setFocus();
 }
 
 // ---------------------------------------------------------------- bar stock count
@@ -313,6 +361,7 @@ void CounterDesk::startCounting()
     }
     m_counting = true;
     m_host.setCountButtonPressed(true);
+    m_search->clear();
     cancelSale();
     m_count->customOrder->setChecked(m_settings.isTrue(keys::countInCustomOrder));
     m_sale->checkout->setEnabled(false);
@@ -434,6 +483,189 @@ void CounterDesk::finishCount()
     m_host.setCountButtonPressed(false);
     TextList::clearAllCellColours();
     m_counting = false;
+}
+
+// ---------------------------------------------------------------- quick search and keys
+
+void CounterDesk::buildSearch()
+{
+    m_search = new QLineEdit(m_goods->parentWidget());
+    m_search->setObjectName(u"快速搜索"_s);
+    m_search->setPlaceholderText(u"搜索：名称或拼音首字母"_s);
+    m_search->setAccessibleName(u"搜索商品"_s);
+    m_search->setClearButtonEnabled(true);
+    m_search->setToolTip(u"F2 或 Ctrl+F：到搜索框\n输入名称、类型或拼音首字母（如 kl 找可乐）筛选商品\n"
+                         "↑ ↓：在找到的商品间选择\n回车：加入购物列表（数量取购买数量框）\n"
+                         "搜索框空时回车：到收到现金\nEsc：清空搜索"_s);
+    m_search->installEventFilter(this);
+    connect(m_search, &QLineEdit::textChanged, this, [this] { applySearch(true); });
+    // Every refill replaces the rows: the initials of new article texts are made now, and the
+    // search hides the rows again.
+    connect(m_goods->rows(), &QAbstractItemModel::modelReset, this, [this] {
+        m_filtered = false;
+        m_searchIndex.prepare(m_goods->rows()->rows(), goods::name);
+        applySearch(false);
+    });
+    m_quantityBox = m_sale->quantity;
+    m_quantityBox->installEventFilter(this);
+    m_quantityEdit = m_sale->quantity->lineEdit();
+    m_quantityEdit->installEventFilter(this);
+}
+
+void CounterDesk::buildKeys()
+{
+    QWidget* window = m_goods->window();
+    auto key = [this, window](const QKeySequence& sequence, auto action) {
+        auto* shortcut = new QShortcut(sequence, window);
+        shortcut->setContext(Qt::WindowShortcut);
+        connect(shortcut, &QShortcut::activated, this, action);
+    };
+    key(QKeySequence(Qt::Key_F2), [this] { focusSearch(); });
+    key(QKeySequence(Qt::CTRL | Qt::Key_F), [this] { focusSearch(); });
+    key(QKeySequence(Qt::Key_F3), [this] {
+        if (!m_counting) {
+            m_sale->quantity->setFocus();
+            m_sale->quantity->lineEdit()->selectAll();
+        }
+    });
+    key(QKeySequence(Qt::Key_F4), [this] {
+        if (m_sale->add->isEnabled())
+            addAndSearchOn();
+    });
+    key(QKeySequence(Qt::Key_F5), [this] {
+        if (!m_counting)
+            focusAndSelect(m_sale->cash);
+    });
+    key(QKeySequence(Qt::Key_F8), [this] {
+        if (!m_counting) {
+            cancelSale();
+            focusSearch();
+        }
+    });
+    m_sale->quantity->setToolTip(u"F3：到购买数量；回车：把选中的商品加入购物列表"_s);
+    m_sale->add->setToolTip(u"F4：把选中的商品加入购物列表"_s);
+    m_sale->cash->setToolTip(u"F5：到收到现金；回车：收款"_s);
+    m_sale->checkout->setToolTip(u"回车（在收到现金框中）：收款"_s);
+    m_sale->cancel->setToolTip(u"F8：取消交易"_s);
+    m_count->counted->setToolTip(u"回车：清点下一个；F2：搜索要清点的商品"_s);
+}
+
+void CounterDesk::focusSearch()
+{
+    focusAndSelect(m_search);
+}
+
+SearchIndex::Match CounterDesk::searchMatch(int row)
+{
+    const TextListModel& list = *m_goods->rows();
+    return m_searchIndex.match(m_query, list.cell(row, goods::type), list.cell(row, goods::name));
+}
+
+int CounterDesk::bestMatch()
+{
+    int first = -1;
+    for (int row = 0; row < m_goods->rows()->rowCount(); ++row) {
+        const SearchIndex::Match match = searchMatch(row);
+        if (match == SearchIndex::Match::Start)
+            return row;
+        if (match == SearchIndex::Match::Inside && first < 0)
+            first = row;
+    }
+    return first;
+}
+
+void CounterDesk::applySearch(bool moveSelection)
+{
+    m_query = SearchQuery(m_search->text());
+    const int rowCount = m_goods->rows()->rowCount();
+    const bool hiding = !m_counting && !m_query.isEmpty();
+    if (!hiding && !m_filtered && m_query.isEmpty())
+        return; // nothing hidden and nothing to find: a refill with the search empty costs nothing
+    const int current = m_goods->currentRow();
+    auto currentMatch = SearchIndex::Match::None;
+    int first = -1;
+    int firstStart = -1;
+    for (int row = 0; row < rowCount; ++row) {
+        const SearchIndex::Match match = searchMatch(row);
+        const bool found = match != SearchIndex::Match::None;
+        if (found && first < 0)
+            first = row;
+        if (match == SearchIndex::Match::Start && firstStart < 0)
+            firstStart = row;
+        if (row == current)
+            currentMatch = match;
+        if (hiding ? m_goods->isRowHidden(row, {}) == found : m_filtered)
+            m_goods->setRowHidden(row, {}, hiding && !found);
+    }
+    m_filtered = hiding;
+    if (!moveSelection || m_query.isEmpty())
+        return;
+    const int best = firstStart >= 0 ? firstStart : first;
+    if (current >= 0 &&
+        (currentMatch == SearchIndex::Match::Start || (currentMatch == SearchIndex::Match::Inside && firstStart < 0)))
+        return;
+    if (best >= 0) {
+        selectForSearch(best);
+    } else if (!m_counting) {
+        // Nothing matches: nothing stays selected that Enter could add.
+        m_goods->selectRow(-1);
+        m_sale->type->clear();
+        m_sale->name->clear();
+        m_sale->price->clear();
+    }
+}
+
+void CounterDesk::selectForSearch(int row)
+{
+    const QString quantity = m_sale->quantity->currentText();
+    const bool typing = m_search->hasFocus();
+    selectGoodsRow(row);
+    m_sale->quantity->setEditText(quantity);
+    if (typing)
+        m_search->setFocus();
+}
+
+void CounterDesk::stepThroughMatches(int step)
+{
+    const int rowCount = m_goods->rows()->rowCount();
+    for (int row = m_goods->currentRow() + step; row >= 0 && row < rowCount; row += step) {
+        if (!m_goods->isRowHidden(row, {}) && matchesSearch(row)) {
+            selectForSearch(row);
+            return;
+        }
+    }
+}
+
+void CounterDesk::takeSearchMatch()
+{
+    if (m_query.isEmpty()) {
+        if (!m_counting)
+            focusAndSelect(m_sale->cash);
+        return;
+    }
+    int row = m_goods->currentRow();
+    if (row < 0 || !matchesSearch(row))
+        row = bestMatch();
+    if (row < 0)
+        return;
+    selectForSearch(row);
+    if (m_counting) {
+        focusAndSelect(m_count->counted);
+        return;
+    }
+    addAndSearchOn();
+}
+
+void CounterDesk::addAndSearchOn()
+{
+    const qsizetype lines = m_sale->cart->rows()->rowCount();
+    addToCart();
+    if (m_sale->cart->rows()->rowCount() > lines) {
+        // The next article is typed from the start, all rows show again, one piece unless changed.
+        m_search->clear();
+        m_sale->quantity->setCurrentIndex(0);
+    }
+    focusSearch();
 }
 
 } // namespace tavrin

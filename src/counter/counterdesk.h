@@ -1,5 +1,6 @@
 #pragma once
 
+#include "quicksearch.h"
 #include "store/operationlog.h"
 
 #include <QObject>
@@ -8,6 +9,7 @@
 #include <functional>
 
 class QLabel;
+class QLineEdit;
 
 namespace tavrin {
 
@@ -62,6 +64,15 @@ public:
     void clearCount();
     void finishCount();
 
+    // The quick search above the goods list ("搜索：名称或拼音首字母"). While selling, typing hides
+    // the rows that do not match and selects the first match; while counting it only selects the
+    // first match, so that the walk keeps every row. The window places the box.
+    QLineEdit* searchBox() const { return m_search; }
+    // Enter in the search box: while selling, the match goes into the cart with the quantity of the
+    // quantity box and the search starts anew; while counting, the count box takes the focus. With
+    // the search empty, the focus goes to the cash box.
+    void takeSearchMatch();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -74,6 +85,26 @@ private:
     bool bookAndLog(const QList<QStringList>& lines, const QString& success);
     int goodsRowOf(const QString& id) const;
     void selectGoodsRow(int row);
+    // Quick search and the keys of a sale without the mouse.
+    void buildSearch();
+    void buildKeys();
+    // Hides the rows that do not match (not while counting); with moveSelection, a selected row
+    // that does not match, or matches only inside while another begins with the search, gives way
+    // to the best match.
+    void applySearch(bool moveSelection);
+    SearchIndex::Match searchMatch(int row);
+    bool matchesSearch(int row) { return searchMatch(row) != SearchIndex::Match::None; }
+    // The row Enter takes: the first whose name or initials begin with the search, else the first
+    // match; -1 when nothing matches.
+    int bestMatch();
+    // Selects a row for the search: the quantity typed and the focus in the search box stay.
+    void selectForSearch(int row);
+    // The next shown row above (step -1) or below (step 1) the selected one.
+    void stepThroughMatches(int step);
+    void focusSearch();
+    // Adds the selected article; after a line is added the search starts anew. The focus goes to
+    // the search box either way.
+    void addAndSearchOn();
 
     ShopDatabase& m_db;
     const Settings& m_settings;
@@ -85,6 +116,12 @@ private:
     CounterHost m_host;
     QObject* m_due = nullptr;
     QObject* m_counted = nullptr;
+    QLineEdit* m_search = nullptr;
+    QObject* m_quantityBox = nullptr;
+    QObject* m_quantityEdit = nullptr;
+    SearchIndex m_searchIndex;
+    SearchQuery m_query;
+    bool m_filtered = false; // some rows are hidden by the search
     bool m_counting = false;
     int m_walk = 0;
 };

@@ -73,6 +73,7 @@ SalePanel::SalePanel(QWidget* parent) : QGroupBox(u"销售录入"_s, parent)
         quantity->addItem(QString::number(i));
     quantity->setValidator(new QIntValidator(-99999, 99999, quantity));
     quantity->setGeometry(78, 90, 64, 24);
+    quantity->setAccessibleName(u"购买数量"_s);
     caption(this, u":件"_s, 146, 92, 30);
     add = button(this, u"按钮2"_s, u"添 加"_s);
     add->setGeometry(10, 118, 80, 26);
@@ -81,6 +82,7 @@ SalePanel::SalePanel(QWidget* parent) : QGroupBox(u"销售录入"_s, parent)
 
     cart = new TextList(lineColumns(), this);
     cart->setObjectName(u"超级列表框3"_s);
+    cart->setAccessibleName(u"购物列表"_s);
 
     cashBox = new QGroupBox(this);
     cashBox->setObjectName(u"分组框7"_s);
@@ -94,6 +96,7 @@ SalePanel::SalePanel(QWidget* parent) : QGroupBox(u"销售录入"_s, parent)
         *target = edit(cashBox, objectName);
         (*target)->setGeometry(68, y, 64, 24);
         (*target)->setAlignment(Qt::AlignRight);
+        (*target)->setAccessibleName(text.chopped(1));
         caption(cashBox, u"元"_s, 136, y + 2, 20);
     }
     due->setReadOnly(true);
@@ -131,6 +134,7 @@ CountPanel::CountPanel(QWidget* parent) : QGroupBox(u"清点录入"_s, parent)
     counted = edit(this, u"编辑框5"_s);
     counted->setGeometry(78, 90, 64, 24);
     counted->setAlignment(Qt::AlignRight);
+    counted->setAccessibleName(u"清点数量"_s);
     counted->setValidator(new QIntValidator(-99999, 99999, counted));
     m_walk << counted << caption(this, u":件"_s, 146, 92, 30);
     previous = button(this, u"按钮3"_s, u"上一个"_s);
@@ -141,6 +145,7 @@ CountPanel::CountPanel(QWidget* parent) : QGroupBox(u"清点录入"_s, parent)
 
     differences = new TextList(lineColumns(), this);
     differences->setObjectName(u"超级列表框4"_s);
+    differences->setAccessibleName(u"清点差异列表"_s);
 
     buttonBox = new QGroupBox(this);
     buttonBox->setObjectName(u"分组框9"_s);
@@ -149,6 +154,7 @@ CountPanel::CountPanel(QWidget* parent) : QGroupBox(u"清点录入"_s, parent)
     total->setGeometry(68, 4, 64, 24);
     total->setReadOnly(true);
     total->setAlignment(Qt::AlignRight);
+    total->setAccessibleName(u"合计金额"_s);
     caption(buttonBox, u"元"_s, 136, 6, 20);
     clear = button(buttonBox, u"超级按钮4"_s, u"清空列表"_s);
     clear->setGeometry(0, 36, 76, 28);

@@ -119,6 +119,7 @@ HandoverWindow::HandoverWindow(ShopDatabase& db, const Settings& settings, const
         box->setObjectName(name);
         box->setGeometry(x + 70, yy, 80, 24);
         box->setAlignment(Qt::AlignRight);
+        box->setAccessibleName(caption.chopped(1));
         box->installEventFilter(this);
         captionAt(this, u"元"_s, x + 154, yy + 2, 20);
         connect(box, &QLineEdit::textChanged, this, &HandoverWindow::updateTotal);
@@ -135,6 +136,7 @@ HandoverWindow::HandoverWindow(ShopDatabase& db, const Settings& settings, const
     m_remark = new QLineEdit(this);
     m_remark->setObjectName(u"编辑框3"_s);
     m_remark->setGeometry(62, 294, 300, 24);
+    m_remark->setAccessibleName(u"备注"_s);
     m_remark->setPlaceholderText(u"最长备注32个字符 16个中文字"_s);
     m_remark->setToolTip(u"最长备注32个字符\n      16个中文字"_s);
     m_remarkBytes = valueAt(this, u"透明标签14"_s, QString(), 368, 296, 56);
@@ -146,12 +148,14 @@ HandoverWindow::HandoverWindow(ShopDatabase& db, const Settings& settings, const
     successor->setObjectName(u"用户名框"_s);
     successor->setEditable(true);
     successor->setGeometry(72, 328, 130, 24);
+    successor->setAccessibleName(u"接班人用户名"_s);
     m_successor = successor;
     captionAt(this, u"密码："_s, 222, 330, 50);
     m_password = new QLineEdit(this);
     m_password->setObjectName(u"密码框"_s);
     m_password->setEchoMode(QLineEdit::Password);
     m_password->setGeometry(272, 328, 150, 24);
+    m_password->setAccessibleName(u"接班人密码"_s);
 
     const std::tuple<QCheckBox**, QString, QString, int, int> boxes[] = {
         {&m_printReceipt, u"选择框1"_s, u"POS打印"_s, 12, 362},
@@ -210,6 +214,7 @@ HandoverWindow::HandoverWindow(ShopDatabase& db, const Settings& settings, const
     fold->setObjectName(u"<<"_s);
     fold->setGeometry(330, 446, 40, 32);
     fold->setAutoDefault(false);
+    fold->setAccessibleName(u"收起预览"_s);
     connect(ok, &QPushButton::clicked, this, &HandoverWindow::confirm);
     connect(cancel, &QPushButton::clicked, this, &HandoverWindow::reject);
     connect(reportPreview, &QPushButton::clicked, this, &HandoverWindow::previewReport);
@@ -219,6 +224,7 @@ HandoverWindow::HandoverWindow(ShopDatabase& db, const Settings& settings, const
     m_receiptPane = new QPlainTextEdit(this);
     m_receiptPane->setObjectName(u"超级编辑框1"_s);
     m_receiptPane->setReadOnly(true);
+    m_receiptPane->setAccessibleName(u"POS打印预览"_s);
     m_receiptPane->setGeometry(kNarrow + 4, 30, kWide - kNarrow - 12, 448);
     // A Chinese character is exactly two columns wide in this font, as on the receipt printer.
     QFont fixed(u"WenQuanYi Micro Hei Mono"_s);

@@ -20,21 +20,26 @@ QString backupFileName(const QDateTime& at)
     return dateTimeText(at) + u".mdb"_s;
 }
 
-QString makeDatedCopy(ShopDatabase& db, const QString& folder)
+bool makeCopy(ShopDatabase& db, const QString& target)
 {
-    const QString target = QDir(folder).filePath(backupFileName(Clock::now()));
     QString error;
     if (!db.copyTo(target, &error)) {
         qWarning("backup: copy to %s failed: %s", qPrintable(target), qPrintable(error));
-        return {};
+        return false;
     }
     // A copy only counts once it reads back as a sound shop database.
     if (!ShopDatabase::checkFile(target, false, &error)) {
         qWarning("backup: the copy %s is not sound: %s", qPrintable(target), qPrintable(error));
         QFile::remove(target);
-        return {};
+        return false;
     }
-    return target;
+    return true;
+}
+
+QString makeDatedCopy(ShopDatabase& db, const QString& folder)
+{
+    const QString target = QDir(folder).filePath(backupFileName(Clock::now()));
+    return makeCopy(db, target) ? target : QString();
 }
 
 void pruneBackups(const QString& folder, qint64 days, const QString& keep)

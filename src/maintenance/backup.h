@@ -15,6 +15,10 @@ class ShopFolder;
 // The name of a copy made at that moment, with its ".mdb" ending.
 QString backupFileName(const QDateTime& at);
 
+// Makes a consistent copy of the open database at target (replacing a file of that name) and checks
+// that it reads back as a sound shop database; nothing of a failed copy stays.
+bool makeCopy(ShopDatabase& db, const QString& target);
+
 // Makes a consistent copy of the open database into folder, named after the current time, and
 // checks that it reads back as a sound shop database. Returns the path of the copy, or an empty
 // text when it failed (nothing of a failed copy stays).

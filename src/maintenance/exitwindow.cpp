@@ -50,6 +50,7 @@ ExitWindow::ExitWindow(ShopDatabase& db, const ShopFolder& folder, const Setting
     m_days->setObjectName(u"编辑框1"_s);
     m_days->setGeometry(160, 36, 50, 24);
     m_days->setAlignment(Qt::AlignCenter);
+    m_days->setAccessibleName(u"保留备份天数"_s);
     auto* before = new QLabel(u"天前的数据"_s, this);
     before->setGeometry(216, 38, 90, 22);
 

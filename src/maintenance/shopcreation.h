@@ -3,18 +3,23 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace tavrin {
 
 class ShopDatabase;
 
+// Fills a new, empty shop database (articles, staff, history); lines worth telling the user go to
+// report. False when it failed.
+using ShopFiller = std::function<bool(ShopDatabase& db, QStringList* report)>;
+
 // Makes a new program folder: an empty shop database with its three info rows, the settings file,
 // skins, logo and report templates copied from the shipped folder, and the empty backup folders.
-// With demo set, the shop is filled with a small café (articles, stock, staff, a week of trading).
-// Lines worth telling the user (the demo accounts) are added to report. The folder may exist but
-// must not hold a shop database yet.
-bool createShop(const QString& folder, const QString& shippedFolder, bool demo, QStringList* report, QString* error);
-
-// Fills an empty shop database with the demo café. Exposed for tests.
-bool fillDemoShop(ShopDatabase& db, QStringList* report);
+// Without a filler the shop is empty but for the account of the person on duty, whose password is
+// made up and told in report; a filler (the demo café) fills the shop instead. Lines worth telling
+// the user (the accounts) are added to report. The folder may exist but must not hold a shop
+// database yet.
+bool createShop(const QString& folder, const QString& shippedFolder, const ShopFiller& fill, QStringList* report,
+                QString* error);
 
 } // namespace tavrin

@@ -1,8 +1,10 @@
 #include "reportgrid.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QFileDialog>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
@@ -42,6 +44,12 @@ void ReportPreview::show(const ReportGrid& grid)
                     exportReportPdf(m_grid, path);
             });
         }
+        // Names for screen readers: the page box and the zoom box tell nothing by their text.
+        if (auto* zoom = m_dialog->findChild<QComboBox*>())
+            zoom->setAccessibleName(QStringLiteral("缩放比例"));
+        for (QLineEdit* box : m_dialog->findChildren<QLineEdit*>())
+            if (!qobject_cast<QComboBox*>(box->parentWidget()))
+                box->setAccessibleName(QStringLiteral("页码"));
         if (const QScreen* screen = m_owner ? m_owner->screen() : QGuiApplication::primaryScreen())
             m_dialog->resize(screen->availableSize() * 4 / 5);
         m_dialog->show(); // draws the pages on first showing

@@ -96,7 +96,8 @@ void drawCellText(QPainter& painter, const QPaintDevice* device, const QRectF& r
 void drawPage(QPainter& painter, const QPrinter& printer, const ReportGrid& grid, std::pair<int, int> rows,
               QPointF origin, double scale)
 {
-    const auto [first, last] = rows;
+    const int first = rows.first; // named, not a structured binding: lambdas below capture it
+    const int last = rows.second;
     const double px = pixelsPerMm(printer) * scale; // device pixels per millimetre of the template
     QList<double> x{origin.x()};
     for (int c = 1; c <= grid.columnCount(); ++c)

@@ -45,6 +45,7 @@ OwnerPasswordCheckWindow::OwnerPasswordCheckWindow(ShopDatabase& db, const QStri
     setFixedSize(263, 127);
     labelAt(this, u"请输入密码："_s, {20, 20, 100, 22});
     m_password = passwordBox(this, u"密码框"_s, {20, 46, 223, 24});
+    m_password->setAccessibleName(u"老板密码"_s);
     m_password->setText(presetPassword);
     auto* ok = button(this, u"确 定"_s, {60, 84, 70, 28});
     auto* close = button(this, u"关 闭"_s, {140, 84, 70, 28});
@@ -83,6 +84,9 @@ OwnerPasswordChangeWindow::OwnerPasswordChangeWindow(ShopDatabase& db, QWidget* 
     m_old = passwordBox(this, u"密码框"_s, {100, 22, 143, 24});
     m_new = passwordBox(this, u"新密码框"_s, {100, 62, 143, 24});
     m_confirmation = passwordBox(this, u"确认密码框"_s, {100, 102, 143, 24});
+    m_old->setAccessibleName(u"原始密码"_s);
+    m_new->setAccessibleName(u"新密码"_s);
+    m_confirmation->setAccessibleName(u"确认密码"_s);
     auto* change = button(this, u"修改[&S]"_s, {50, 150, 75, 28});
     auto* close = button(this, u"关闭[&C]"_s, {140, 150, 75, 28});
     change->setDefault(true);

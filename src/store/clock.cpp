@@ -3,7 +3,7 @@
 namespace tavrin {
 
 namespace {
-Clock::Source& source()
+Clock::Source& current()
 {
     static Clock::Source s;
     return s;
@@ -12,8 +12,8 @@ Clock::Source& source()
 
 QDateTime Clock::now()
 {
-    if (source())
-        return source()();
+    if (current())
+        return current()();
     QDateTime t = QDateTime::currentDateTime();
     t.setTime(QTime(t.time().hour(), t.time().minute(), t.time().second()));
     return t;
@@ -21,17 +21,22 @@ QDateTime Clock::now()
 
 void Clock::setSource(Source s)
 {
-    source() = std::move(s);
+    current() = std::move(s);
 }
 
-FixedClock::FixedClock(const QDateTime& at) : m_at(at)
+Clock::Source Clock::source()
+{
+    return current();
+}
+
+FixedClock::FixedClock(const QDateTime& at) : m_at(at), m_previous(Clock::source())
 {
     Clock::setSource([this] { return m_at; });
 }
 
 FixedClock::~FixedClock()
 {
-    Clock::setSource({});
+    Clock::setSource(std::move(m_previous));
 }
 
 void FixedClock::set(const QDateTime& at)

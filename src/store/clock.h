@@ -17,9 +17,11 @@ public:
 
     // Replaces the source; an empty source restores the system clock.
     static void setSource(Source source);
+    // The source in use (empty: the system clock).
+    static Source source();
 };
 
-// Sets a fixed time for the lifetime of the object and restores the system clock afterwards.
+// Sets a fixed time for the lifetime of the object and restores the source before it afterwards.
 class FixedClock {
 public:
     explicit FixedClock(const QDateTime& at);
@@ -33,6 +35,7 @@ public:
 
 private:
     QDateTime m_at;
+    Clock::Source m_previous;
 };
 
 } // namespace tavrin

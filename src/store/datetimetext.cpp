@@ -140,18 +140,6 @@ Period daysPeriod(QDate first, QDate last)
     return {QDateTime(first, QTime(0, 0, 0)), QDateTime(last, QTime(23, 59, 59))};
 }
 
-std::optional<Period> parseShiftPeriodText(QStringView text)
-{
-    const QList<QStringView> pieces = text.split(u"至 ");
-    if (pieces.size() != 2)
-        return std::nullopt;
-    const auto from = parseAnyDateTimeText(pieces[0].trimmed());
-    const auto to = parseAnyDateTimeText(pieces[1].trimmed());
-    if (!from || !to)
-        return std::nullopt;
-    return Period{*from, *to};
-}
-
 QString handoverId(const QDateTime& at)
 {
     // Every field has its full width, so two moments never give the same ID (the unpadded form

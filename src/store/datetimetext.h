@@ -42,11 +42,6 @@ Period dayPeriod(QDate day);
 // From the start of one day to the end of another.
 Period daysPeriod(QDate first, QDate last);
 
-// A shift period written as text: a start, "至 " and an end, each in any of the forms above with
-// blanks around it ignored (2024年3月7日9时5分 至 2024年3月7日18时). Empty unless the text splits
-// at "至 " into exactly two readable pieces. A start written without seconds counts from :00.
-std::optional<Period> parseShiftPeriodText(QStringView text);
-
 // The key of one handover: "JB", year, month, day, hour, minute, "r", second, each field at its
 // full width (7 March 2024 09:05:03 gives JB202403070905r03). Records of older shops may hold the
 // unpadded form (JB20243795r3); they are read as they are.

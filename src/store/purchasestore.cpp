@@ -49,9 +49,11 @@ double ShopDatabase::purchasesQuantity(const Period& period)
 
 PeriodSums ShopDatabase::purchaseSums(const Period& period)
 {
-    const auto rows = select<PeriodSums>(
-        u"purchaseSums", u"SELECT sum(数量), sum(总价) FROM 入货详细表 WHERE 时间 BETWEEN ? AND ?"_s, bounds(period),
-        [](const QSqlQuery& q) { return PeriodSums{whole(q.value(0)), q.value(1).toDouble()}; });
+    const auto rows =
+        select<PeriodSums>(u"purchaseSums", u"SELECT sum(数量), sum(总价) FROM 入货详细表 WHERE 时间 BETWEEN ? AND ?"_s,
+                           bounds(period), [](const QSqlQuery& q) {
+                               return PeriodSums{whole(q.value(0)), q.value(1).toDouble()};
+                           });
     return rows.value(0);
 }
 

@@ -56,6 +56,23 @@ const QStringList kTables = {u"销售主表"_s,   u"销售明细表"_s, u"入货
 
 const QString kOwner = u"BOSS"_s;
 
+// The columns of each table, read from the schema above ("CREATE TABLE name (column TYPE …, …)").
+QHash<QString, QStringList> schemaColumns()
+{
+    QHash<QString, QStringList> columns;
+    for (const char16_t* statement : kSchema) {
+        const QString sql = QString::fromUtf16(statement);
+        if (!sql.startsWith(u"CREATE TABLE "_s))
+            continue;
+        const qsizetype open = sql.indexOf(u'(');
+        const QString table = sql.mid(13, open - 13).trimmed();
+        const QStringList parts = sql.mid(open + 1, sql.lastIndexOf(u')') - open - 1).split(u',');
+        for (const QString& part : parts)
+            columns[table] << part.trimmed().section(u' ', 0, 0);
+    }
+    return columns;
+}
+
 QString newConnectionName()
 {
     return u"shop-"_s + QUuid::createUuid().toString(QUuid::WithoutBraces);
@@ -91,6 +108,26 @@ void ShopDatabase::close()
     m_connection.clear();
 }
 
+bool ShopDatabase::reopen()
+{
+    if (m_db.isOpen())
+        return true;
+    close();
+    m_sqlite = nullptr;
+    if (!QFileInfo(m_path).isFile())
+        return false;
+    m_connection = newConnectionName();
+    m_db = QSqlDatabase::addDatabase(u"QSQLITE"_s, m_connection);
+    m_db.setDatabaseName(m_path);
+    if (!m_db.open() || !isShopDatabase() || !configure()) {
+        qWarning("store: cannot reopen %s", qPrintable(m_path));
+        close();
+        return false;
+    }
+    upgrade();
+    return true;
+}
+
 bool ShopDatabase::configure()
 {
     QSqlQuery q(m_db);
@@ -123,7 +160,7 @@ bool ShopDatabase::isShopDatabase()
     return true;
 }
 
-std::unique_ptr<ShopDatabase> ShopDatabase::open(const QString& path, OpenError* error)
+std::unique_ptr<ShopDatabase> ShopDatabase::open(const QString& path, OpenError* error, Access access)
 {
     auto fail = [error](OpenError e) {
         if (error)
@@ -133,9 +170,13 @@ std::unique_ptr<ShopDatabase> ShopDatabase::open(const QString& path, OpenError*
     if (!QFileInfo(path).isFile())
         return fail(OpenError::Missing);
     std::unique_ptr<ShopDatabase> db(new ShopDatabase(path, newConnectionName()));
-    if (!db->m_db.open() || !db->isShopDatabase() || !db->configure())
+    const bool readOnly = access == Access::ReadOnly;
+    if (readOnly)
+        db->m_db.setConnectOptions(u"QSQLITE_OPEN_READONLY"_s);
+    if (!db->m_db.open() || !db->isShopDatabase() || (!readOnly && !db->configure()))
         return fail(OpenError::NotAShop);
-    db->upgrade();
+    if (!readOnly)
+        db->upgrade();
     if (error)
         *error = OpenError::None;
     return db;
@@ -174,6 +215,22 @@ bool ShopDatabase::checkFile(const QString& path, bool thorough, QString* why)
                 for (const QString& table : kTables)
                     if (!found.contains(table))
                         problem = u"缺少数据表 "_s + table;
+            }
+            // Every table needs every column the program reads or writes; more columns may follow.
+            static const QHash<QString, QStringList> expected = schemaColumns();
+            for (qsizetype t = 0; problem.isEmpty() && t < kTables.size(); ++t) {
+                const QString& table = kTables[t];
+                QStringList found;
+                q.prepare(u"SELECT name FROM pragma_table_info(?)"_s);
+                q.addBindValue(table);
+                if (!q.exec())
+                    problem = u"无法读取数据表 "_s + table + u": "_s + q.lastError().text();
+                while (q.next())
+                    found << q.value(0).toString();
+                q.finish();
+                for (const QString& column : expected.value(table))
+                    if (problem.isEmpty() && !found.contains(column))
+                        problem = u"数据表 "_s + table + u" 缺少列 "_s + column;
             }
         }
         db.close();
@@ -316,6 +373,16 @@ bool ShopDatabase::Transaction::commit()
         return false;
     }
     return true;
+}
+
+bool ShopDatabase::limitGrowthForTests(int pages)
+{
+    QSqlQuery q(m_db);
+    if (!q.exec(u"PRAGMA page_count"_s) || !q.next())
+        return false;
+    const qint64 limit = pages < 0 ? 1073741823 : q.value(0).toLongLong() + pages;
+    q.finish();
+    return q.exec(u"PRAGMA max_page_count = "_s + QString::number(limit));
 }
 
 // ---------------------------------------------------------------- copies

@@ -37,8 +37,11 @@ class ShopDatabase {
 public:
     enum class OpenError { None, Missing, NotAShop };
 
-    // Opens an existing shop database; never creates the file.
-    static std::unique_ptr<ShopDatabase> open(const QString& path, OpenError* error = nullptr);
+    enum class Access { ReadWrite, ReadOnly };
+    // Opens an existing shop database; never creates the file. Read-only, nothing of the file is
+    // changed (no journal mode, no index added) and every write fails.
+    static std::unique_ptr<ShopDatabase> open(const QString& path, OpenError* error = nullptr,
+                                              Access access = Access::ReadWrite);
     // Creates a new shop database with the eight empty tables and the three info rows. Fails when
     // the file exists already.
     static bool create(const QString& path, const NewShop& shop, QString* error = nullptr);
@@ -70,6 +73,10 @@ public:
     // returns true to fail it). Empty in the program.
     using FaultHook = std::function<bool(QStringView operation)>;
     void setFaultHook(FaultHook hook) { m_faultHook = std::move(hook); }
+    // For tests of a full disk: from now on the file may grow by at most pages pages (SQLite's
+    // max_page_count); a negative count lifts the limit. A write that needs more fails as on a full
+    // disk. Never used by the program.
+    bool limitGrowthForTests(int pages);
 
     // --- 销售主表 (articles) ---
     QList<Article> articles();
@@ -176,6 +183,9 @@ public:
 
     // Closes the connection; every later operation fails. Used before the file is replaced.
     void close();
+    // Opens the connection again on the same path after close() (a refused or failed restore);
+    // false when the file is no longer a shop database. Windows that keep a reference stay valid.
+    bool reopen();
 
 private:
     ShopDatabase(QString path, QString connection);

@@ -42,7 +42,9 @@ PeriodSums ShopDatabase::transferSums(const Period& period)
 {
     const auto rows = select<PeriodSums>(
         u"transferSums", u"SELECT sum(数量), sum(单价 * 数量) FROM 加货详细表 WHERE 时间 BETWEEN ? AND ?"_s,
-        bounds(period), [](const QSqlQuery& q) { return PeriodSums{whole(q.value(0)), q.value(1).toDouble()}; });
+        bounds(period), [](const QSqlQuery& q) {
+            return PeriodSums{whole(q.value(0)), q.value(1).toDouble()};
+        });
     return rows.value(0);
 }
 

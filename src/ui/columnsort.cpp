@@ -27,11 +27,40 @@ const QCollator& collator()
     return c;
 }
 
-// A date-time cell as a sortable number; text that is no date-time sorts first.
+// A date-time as the number yyyyMMddhhmmss, which orders like the date-times themselves without
+// the time-zone lookup that every local QDateTime costs.
+qint64 dateTimeNumber(int y, int mo, int d, int h, int mi, int s)
+{
+    return ((((static_cast<qint64>(y) * 100 + mo) * 100 + d) * 100 + h) * 100 + mi) * 100 + s;
+}
+
+// A date-time cell as a sortable number; text that is no date-time sorts first. The store's own
+// form (2024-03-07 09:05:03), which long lists are full of, is read digit by digit.
 qint64 dateTimeKey(const QString& text)
 {
+    if (text.size() == 19 && text[4] == u'-' && text[7] == u'-' && text[10] == u' ' && text[13] == u':' &&
+        text[16] == u':') {
+        auto number = [&text](qsizetype at, qsizetype digits) {
+            int value = 0;
+            for (qsizetype i = at; i < at + digits; ++i) {
+                const char16_t c = text[i].unicode();
+                if (c < u'0' || c > u'9')
+                    return -1;
+                value = value * 10 + (c - u'0');
+            }
+            return value;
+        };
+        const int y = number(0, 4), mo = number(5, 2), d = number(8, 2);
+        const int h = number(11, 2), mi = number(14, 2), s = number(17, 2);
+        if (QDate::isValid(y, mo, d) && QTime::isValid(h, mi, s))
+            return dateTimeNumber(y, mo, d, h, mi, s);
+    }
     const auto at = parseAnyDateTimeText(text);
-    return at ? at->toSecsSinceEpoch() : std::numeric_limits<qint64>::min();
+    if (!at)
+        return std::numeric_limits<qint64>::min();
+    const QDate day = at->date();
+    const QTime time = at->time();
+    return dateTimeNumber(day.year(), day.month(), day.day(), time.hour(), time.minute(), time.second());
 }
 
 // Flipped by every column-click sort: true means the next one sorts ascending.

@@ -101,15 +101,31 @@ void TextListModel::setCell(int row, int column, const QString& text)
 
 void TextListModel::reorder(const QList<int>& order)
 {
-    if (order.size() != m_rows.size())
+    const qsizetype n = m_rows.size();
+    if (order.size() != n)
         return;
-    emit layoutAboutToBeChanged();
+    // Where each old row goes; anything but a permutation of the rows is refused.
+    QList<int> place(n, -1);
+    for (int i = 0; i < n; ++i) {
+        const int old = order[i];
+        if (old < 0 || old >= n || place[old] >= 0)
+            return;
+        place[old] = i;
+    }
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     QList<QStringList> sorted;
-    sorted.reserve(m_rows.size());
+    sorted.reserve(n);
     for (int old : order)
-        sorted.append(m_rows[old]);
+        sorted.append(std::move(m_rows[old]));
     m_rows = std::move(sorted);
-    emit layoutChanged();
+    // The views' current row and selection follow their rows to the new places.
+    const QModelIndexList from = persistentIndexList();
+    QModelIndexList to;
+    to.reserve(from.size());
+    for (const QModelIndex& i : from)
+        to.append(index(place[i.row()], i.column()));
+    changePersistentIndexList(from, to);
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
 void TextListModel::setBandColour(const QColor& colour)

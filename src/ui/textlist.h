@@ -35,7 +35,8 @@ public:
     void insertAtTop(QStringList row);
     QString cell(int row, int column) const;
     void setCell(int row, int column, const QString& text);
-    // Puts the rows in a new order: order[i] is the old index of the row that goes to place i.
+    // Puts the rows in a new order: order[i] is the old index of the row that goes to place i. The
+    // views' current row and selection move with their rows. Anything but a permutation is ignored.
     void reorder(const QList<int>& order);
 
     // Banding: odd rows (counting from 0) drawn on this colour; invalid switches banding off.

@@ -78,7 +78,7 @@ TEST(SingleInstance, ASecondStartIsRefusedAndAStaleLockIsTakenOver)
     settings.write("[user]\r\ninitpwd=168\r\n");
     settings.close();
     QTemporaryDir home;
-    ASSERT_TRUE(createShop(home.path(), shipped.path(), false, nullptr, nullptr));
+    ASSERT_TRUE(createShop(home.path(), shipped.path(), {}, nullptr, nullptr));
     const QString lock = home.filePath(u"tavrinsingleton.lock"_s);
     const QString refusal = u"本程序已运行,不能重复运行!"_s;
 

@@ -43,7 +43,7 @@ TEST(ShopCreation, MakesTheSuppliedFolder)
     FixedClock clock(QDateTime(QDate(2024, 3, 7), QTime(9, 5, 3)));
     QStringList report;
     QString error;
-    ASSERT_TRUE(createShop(folder.root(), shipped.dir.path(), false, &report, &error)) << error.toStdString();
+    ASSERT_TRUE(createShop(folder.root(), shipped.dir.path(), {}, &report, &error)) << error.toStdString();
     for (const QString& f : {folder.database(), folder.settings(), folder.logo(), folder.file(u"pri.grd")})
         EXPECT_TRUE(QFile::exists(f)) << f.toStdString();
     EXPECT_TRUE(QDir(folder.autoBackupFolder()).exists());
@@ -75,9 +75,10 @@ TEST(ShopCreation, RefusesToOverwriteAShop)
 {
     Shipped shipped;
     QTemporaryDir target;
-    ASSERT_TRUE(createShop(target.path(), shipped.dir.path(), false, nullptr, nullptr));
+    ASSERT_TRUE(createShop(target.path(), shipped.dir.path(), {}, nullptr, nullptr));
     QString error;
-    EXPECT_FALSE(createShop(target.path(), shipped.dir.path(), true, nullptr, &error));
+    EXPECT_FALSE(createShop(
+        target.path(), shipped.dir.path(), [](ShopDatabase&, QStringList*) { return true; }, nullptr, &error));
     EXPECT_FALSE(error.isEmpty());
     auto db = ShopDatabase::open(ShopFolder(target.path()).database());
     EXPECT_TRUE(db->articles().isEmpty());
@@ -89,37 +90,8 @@ TEST(ShopCreation, NeedsTheInitialOwnerPasswordSetting)
     shipped.write(u"skine/sinfo.ini"_s, "[user]\r\n");
     QTemporaryDir target;
     QString error;
-    EXPECT_FALSE(createShop(target.path(), shipped.dir.path(), false, nullptr, &error));
+    EXPECT_FALSE(createShop(target.path(), shipped.dir.path(), {}, nullptr, &error));
     EXPECT_FALSE(QFile::exists(ShopFolder(target.path()).database()));
-}
-
-TEST(ShopCreation, DemoShopIsAWorkingCafe)
-{
-    Shipped shipped;
-    QTemporaryDir target;
-    QStringList report;
-    ASSERT_TRUE(createShop(target.path(), shipped.dir.path(), true, &report, nullptr));
-    auto db = ShopDatabase::open(ShopFolder(target.path()).database());
-    ASSERT_TRUE(db);
-    const auto articles = db->articles();
-    EXPECT_GE(articles.size(), 35);
-    QSet<QString> types;
-    for (const Article& a : articles)
-        types.insert(a.type);
-    EXPECT_GE(types.size(), 5);
-    EXPECT_EQ(db->staff().size(), 2);
-    // The person on duty can log in with the password the command printed, and the current
-    // shift points at the last handover record.
-    const auto shift = db->currentShift();
-    ASSERT_TRUE(shift);
-    const QString reportText = report.join(u'\n');
-    EXPECT_TRUE(reportText.contains(shift->onDuty));
-    const QString password = shift->onDuty == u"小王"_s ? u"1111"_s : u"2222"_s;
-    EXPECT_TRUE(db->verifyStaffPassword(shift->onDuty, password));
-    const auto last = db->handoverRecord(shift->handoverId);
-    ASSERT_TRUE(last);
-    EXPECT_EQ(db->snapshots(shift->handoverId).size(), articles.size());
-    EXPECT_FALSE(db->sales({last->time.addDays(-8), last->time}).isEmpty());
 }
 
 } // namespace

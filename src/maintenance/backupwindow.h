@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QDialog>
+
+#include <functional>
+
+class QLineEdit;
+
+namespace tavrin {
+
+class ShopDatabase;
+class ShopFolder;
+class Settings;
+
+// "数据备份": a consistent copy of the shop database into a chosen folder under a chosen name.
+class BackupWindow : public QDialog {
+    Q_OBJECT
+public:
+    BackupWindow(ShopDatabase& db, const ShopFolder& folder, const Settings& settings, QWidget* parent = nullptr);
+
+    // Asks for a folder (title given); empty when cancelled. The platform's folder chooser by
+    // default; tests answer themselves.
+    using FolderChooser = std::function<QString(QWidget* parent, const QString& title)>;
+    void setFolderChooser(FolderChooser chooser) { m_chooseFolder = std::move(chooser); }
+
+private:
+    void chooseFolder();
+    void startBackup();
+
+    ShopDatabase& m_db;
+    const Settings& m_settings;
+    QLineEdit* m_folder;
+    QLineEdit* m_name;
+    FolderChooser m_chooseFolder;
+};
+
+// The platform's folder chooser.
+QString chooseFolderDialog(QWidget* parent, const QString& title);
+
+} // namespace tavrin

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace tavrin {
+
+class ShopDatabase;
+
+// Whether the books of a shop add up: the figures kept on the articles and in the handover
+// snapshots against the detail rows of sales, purchases and transfers. Three rules, per article:
+//   1. the current shift's counters (销售数量, 进货, 加货) equal the detail rows since the shift began;
+//   2. each handover snapshot's sold, purchased and transferred figures equal the detail rows of
+//      its shift;
+//   3. from one snapshot to the next, and from the last one to the article now, the warehouse and
+//      bar stock moved exactly by the purchases (by place), transfers and sales in between.
+// A shift runs from just after the handover before it to its own handover, both to the second;
+// the first shift recorded starts where its period text says. Articles are matched by type and
+// name, as the detail rows name them. Reads only.
+enum class BookRule { ShiftCounters = 1, Snapshots = 2, StockMovement = 3 };
+
+struct BookMismatch {
+    BookRule rule;
+    QString shift;   // the handover ID and its period, or "当前班"
+    QString article; // type and name
+    QString detail;  // what differs: the figure kept against the figure of the detail rows
+};
+
+struct BookCheck {
+    bool readFailed = false; // a read of the shop failed: nothing can be said
+    int handovers = 0;
+    int articles = 0;
+    QList<BookMismatch> mismatches;
+    bool addsUp() const { return !readFailed && mismatches.isEmpty(); }
+    QList<BookMismatch> of(BookRule rule) const;
+};
+
+BookCheck checkBooks(ShopDatabase& db, const QDateTime& now);
+
+// The check as text for an owner: one line per rule with 正确 or the count of mismatches, each
+// mismatch indented below its rule.
+QStringList bookCheckReport(const BookCheck& check);
+
+} // namespace tavrin

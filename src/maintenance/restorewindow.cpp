@@ -1,0 +1,78 @@
+#include "restorewindow.h"
+
+#include "restore.h"
+#include "store/shopfolder.h"
+#include "ui/messagebox.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace tavrin {
+
+namespace {
+
+const QString kTitle = u"数据恢复"_s;
+
+QString chooseFileDialog(QWidget* parent, const QString& title)
+{
+    return QDir::toNativeSeparators(
+        QFileDialog::getOpenFileName(parent, title, {}, u"数据库 (*.mdb *.MDB);;所有文件 (*)"_s));
+}
+
+} // namespace
+
+RestoreWindow::RestoreWindow(ShopDatabase& db, const ShopFolder& folder, QWidget* parent)
+    : QDialog(parent), m_db(db), m_shop(folder), m_chooseFile(chooseFileDialog)
+{
+    setWindowTitle(u"数据恢复"_s);
+    setFixedSize(345, 216);
+    auto* label = new QLabel(u"选择数据库："_s, this);
+    label->setGeometry(24, 34, 200, 22);
+    m_file = new QLineEdit(this);
+    m_file->setObjectName(u"编辑框1"_s);
+    m_file->setAccessibleName(u"要恢复的数据库文件"_s);
+    m_file->setGeometry(24, 62, 250, 26);
+    label->setBuddy(m_file);
+    auto* browse = new QPushButton(u".."_s, this);
+    browse->setObjectName(u".."_s);
+    browse->setAccessibleName(u"选择数据库文件"_s);
+    browse->setGeometry(282, 61, 40, 28);
+    auto* ok = new QPushButton(u"确定"_s, this);
+    ok->setObjectName(u"确定"_s);
+    ok->setGeometry(70, 140, 90, 32);
+    auto* cancel = new QPushButton(u"取消"_s, this);
+    cancel->setObjectName(u"取消"_s);
+    cancel->setGeometry(185, 140, 90, 32);
+    cancel->setDefault(true);
+
+    connect(browse, &QPushButton::clicked, this, &RestoreWindow::chooseFile);
+    connect(ok, &QPushButton::clicked, this, &RestoreWindow::restore);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void RestoreWindow::chooseFile()
+{
+    const QString chosen = m_chooseFile(this, u"选择之前备份的数据库"_s);
+    if (!chosen.isEmpty())
+        m_file->setText(chosen);
+}
+
+void RestoreWindow::restore()
+{
+    const RestoreOutcome outcome = restoreShop(m_db, m_shop, QDir::fromNativeSeparators(m_file->text().trimmed()));
+    if (!outcome.restored) {
+        showMessage(u"数据库恢复失败\n"_s + outcome.why, MessageIcon::Error, QMessageBox::Ok, kTitle, this);
+        return;
+    }
+    showMessage(u"数据恢复成功，软件即将关闭，请重新启动生效。\n恢复前的数据已保存为："_s +
+                    QDir::toNativeSeparators(outcome.setAside),
+                MessageIcon::Information, QMessageBox::Ok, kTitle, this);
+    accept();
+}
+
+} // namespace tavrin

@@ -1,0 +1,105 @@
+#include "staffaccounts.h"
+
+#include "store/datetimetext.h"
+#include "store/shopdatabase.h"
+#include "store/words.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace tavrin {
+
+namespace {
+
+// The owner has no staff account, but his name is taken.
+const QString kOwnerName = u"BOSS"_s;
+
+} // namespace
+
+QList<QStringList> staffListRows(const QList<StaffMember>& staff)
+{
+    QList<QStringList> rows;
+    rows.reserve(staff.size());
+    for (const StaffMember& s : staff)
+        rows.append({QString::number(s.id), s.name, s.phone, QString(), s.idCard, s.startDate, s.flags});
+    return rows;
+}
+
+QList<bool> rightsBoxes(QStringView flags)
+{
+    QList<bool> boxes(kFlagCount, false);
+    const auto words = flags.split(u'/');
+    for (int i = 0; i < kFlagCount && i < words.size(); ++i)
+        boxes[i] = words[i] == kFalse;
+    return boxes;
+}
+
+QString startDateText(const QDateTime& now)
+{
+    return dateTimeText(QDateTime(now.date(), QTime(0, 0)));
+}
+
+StaffAdd addStaffMember(ShopDatabase& db, const StaffAccess& access, const NewStaffMember& member)
+{
+    if (!access.mayAddStaff())
+        return StaffAdd::NotAllowed;
+    if (member.name.isEmpty())
+        return StaffAdd::NameEmpty;
+    if (member.password != member.confirmation)
+        return StaffAdd::Mismatch;
+    if (member.name == kOwnerName)
+        return StaffAdd::NameTaken;
+    ShopDatabase::Transaction booking(db);
+    if (db.staffMember(member.name))
+        return StaffAdd::NameTaken;
+    // A failed look-up fails the commit, so a name is never added unchecked.
+    if (!db.insertStaff(member.name, member.password, member.phone, member.idCard, member.startDate))
+        return StaffAdd::Failed;
+    return booking.commit() ? StaffAdd::Added : StaffAdd::Failed;
+}
+
+StaffDelete deleteStaffMember(ShopDatabase& db, const StaffAccess& access, qint64 id)
+{
+    if (!access.mayAddStaff())
+        return StaffDelete::NotAllowed;
+    if (id <= 0)
+        return StaffDelete::NoSelection;
+    return db.deleteStaff(id) ? StaffDelete::Deleted : StaffDelete::Failed;
+}
+
+OwnPasswordChange changeOwnPassword(ShopDatabase& db, const StaffAccess& access, const QString& name,
+                                    const QString& oldPassword, const QString& newPassword, const QString& confirmation)
+{
+    if (name.isEmpty())
+        return OwnPasswordChange::NoMember;
+    if (name != access.user)
+        return OwnPasswordChange::OthersPassword;
+    if (newPassword != confirmation)
+        return OwnPasswordChange::Mismatch;
+    if (newPassword.isEmpty())
+        return OwnPasswordChange::NewEmpty;
+    ShopDatabase::Transaction booking(db);
+    if (!db.verifyStaffPassword(name, oldPassword))
+        return booking.commit() ? OwnPasswordChange::WrongOldPassword : OwnPasswordChange::Failed;
+    if (!db.setStaffPassword(name, newPassword))
+        return OwnPasswordChange::Failed;
+    return booking.commit() ? OwnPasswordChange::Changed : OwnPasswordChange::Failed;
+}
+
+RightsSave saveRights(ShopDatabase& db, const StaffAccess& access, const QString& member, const QList<bool>& boxes)
+{
+    const QString flags = flagsText(boxes);
+    if (member.isEmpty() || member == kNoMemberChosen)
+        return RightsSave::NoMember;
+    if (!access.maySetRights())
+        return RightsSave::NotAllowed;
+    if (!access.bossMode && member == access.user)
+        return RightsSave::OwnRights;
+    ShopDatabase::Transaction booking(db);
+    if (!db.staffMember(member))
+        return booking.commit() ? RightsSave::NoMember : RightsSave::Failed;
+    if (!db.setStaffFlags(member, flags))
+        return RightsSave::Failed;
+    return booking.commit() ? RightsSave::Saved : RightsSave::Failed;
+}
+
+} // namespace tavrin

@@ -1,0 +1,142 @@
+#include "catalogue.h"
+
+#include "stockin.h"
+#include "store/numbertext.h"
+#include "store/shopdatabase.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace tavrin {
+
+namespace {
+constexpr double kTolerance = 0.0000001;
+
+// The checks that adding and editing share, after the emptiness checks.
+CatalogueResult checkNumbers(const ArticleForm& form)
+{
+    if (!typedNumber(form.price))
+        return CatalogueResult::PriceNotANumber;
+    if (!typedNumber(form.warning))
+        return CatalogueResult::WarningNotANumber;
+    return CatalogueResult::Done;
+}
+
+qint64 threshold(const ArticleForm& form)
+{
+    return wholeNumber(readNumber(form.warning.trimmed()));
+}
+
+} // namespace
+
+QList<QStringList> catalogueRows(const QList<Article>& articles)
+{
+    QList<QStringList> rows;
+    rows.reserve(articles.size());
+    for (auto it = articles.crbegin(); it != articles.crend(); ++it) {
+        const Article& a = *it;
+        rows.append({QString::number(a.id), a.type, a.name, fixedText(readNumber(a.price), 2),
+                     QString::number(wholeNumber(readNumber(a.warehouse) + readNumber(a.bar))), a.spec, a.warning,
+                     a.remark});
+    }
+    return rows;
+}
+
+QString priceBoxText(const QString& typed)
+{
+    return fixedText(typedNumber(typed).value_or(0.0), 2);
+}
+
+CatalogueResult addArticle(ShopDatabase& db, const ArticleForm& form)
+{
+    if (form.type.isEmpty())
+        return CatalogueResult::TypeEmpty;
+    if (form.name.isEmpty())
+        return CatalogueResult::NameEmpty;
+    if (form.price.isEmpty())
+        return CatalogueResult::PriceEmpty;
+    if (form.warning.isEmpty())
+        return CatalogueResult::WarningEmpty;
+    if (const CatalogueResult numbers = checkNumbers(form); numbers != CatalogueResult::Done)
+        return numbers;
+    auto tx = db.transaction();
+    if (db.articleByTypeAndName(form.type, form.name))
+        return CatalogueResult::Duplicate;
+    if (db.insertArticle({form.type, form.name, form.price, threshold(form), form.spec, form.order}) == 0)
+        return CatalogueResult::Failed;
+    return tx.commit() ? CatalogueResult::Done : CatalogueResult::Failed;
+}
+
+QString addMessage(CatalogueResult result)
+{
+    switch (result) {
+    case CatalogueResult::TypeEmpty:
+        return u"类型不能为空！"_s;
+    case CatalogueResult::NameEmpty:
+        return u"商品名称不能为空！"_s;
+    case CatalogueResult::PriceEmpty:
+        return u"请预设出售商品的单价！"_s;
+    case CatalogueResult::WarningEmpty:
+        return u"请输入单件库存最低警告数量！"_s;
+    case CatalogueResult::PriceNotANumber:
+        return u"售价必须是数字，请重新输入！"_s;
+    case CatalogueResult::WarningNotANumber:
+        return u"库存警告数量必须是数字，请重新输入！"_s;
+    case CatalogueResult::Duplicate:
+        return u"此商品名已存在,请重新输入！"_s;
+    case CatalogueResult::Failed:
+        return u"添加失败."_s;
+    case CatalogueResult::Done:
+        break;
+    }
+    return {};
+}
+
+CatalogueResult editArticle(ShopDatabase& db, qint64 id, const ArticleForm& form)
+{
+    if (form.price.isEmpty())
+        return CatalogueResult::PriceEmpty;
+    if (form.warning.isEmpty())
+        return CatalogueResult::WarningEmpty;
+    if (const CatalogueResult numbers = checkNumbers(form); numbers != CatalogueResult::Done)
+        return numbers;
+    return db.updateArticleDetails(id, form.price, threshold(form), form.spec, form.order) ? CatalogueResult::Done
+                                                                                           : CatalogueResult::Failed;
+}
+
+QString editMessage(CatalogueResult result)
+{
+    switch (result) {
+    case CatalogueResult::PriceEmpty:
+        return u"请输入预售商品的单价！"_s;
+    case CatalogueResult::WarningEmpty:
+        return u"请输入商品最低警告数量！"_s;
+    case CatalogueResult::Failed:
+        return u"修改失败！"_s;
+    case CatalogueResult::Done:
+        return u"修改成功！"_s;
+    default:
+        return addMessage(result);
+    }
+}
+
+QString withPackSize(const QString& spec, const QString& size)
+{
+    return spec + u"\\"_s + size;
+}
+
+bool deletionAllowed(const QString& warehouse, const QString& bar)
+{
+    return !(static_cast<double>(wholeNumber(readNumber(warehouse) + readNumber(bar))) > kTolerance);
+}
+
+Deletion deleteArticle(ShopDatabase& db, qint64 id)
+{
+    auto tx = db.transaction();
+    if (const auto article = db.article(id); article && !deletionAllowed(article->warehouse, article->bar))
+        return Deletion::HasStock;
+    if (!db.deleteArticle(id))
+        return Deletion::Failed;
+    return tx.commit() ? Deletion::Deleted : Deletion::Failed;
+}
+
+} // namespace tavrin

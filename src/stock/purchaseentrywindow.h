@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QDialog>
+#include <QStringList>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+
+namespace tavrin {
+
+// "进货录入信息": packs, pack size and the total paid for one article of the stock-in goods list.
+// The price of one piece follows the total as it is typed. Accepted with one pending line.
+class PurchaseEntryWindow : public QDialog {
+    Q_OBJECT
+public:
+    // goodsRow is a row of the stock-in goods list (columns of namespace stockgoods).
+    explicit PurchaseEntryWindow(const QStringList& goodsRow, QWidget* parent = nullptr);
+
+    // The pending line of an accepted entry.
+    const QStringList& line() const { return m_line; }
+
+    QLineEdit* packsBox() const { return m_packs; }
+    QComboBox* packSizeBox() const { return m_packSize; }
+    QLineEdit* totalBox() const { return m_total; }
+
+private:
+    void quantityChanged();
+    void totalChanged();
+    void confirm();
+    double referencePrice() const;
+
+    QStringList m_row;
+    QStringList m_line;
+    QLineEdit* m_packs;
+    QComboBox* m_packSize;
+    QLineEdit* m_total;
+    QLabel* m_cost;
+    QLabel* m_change;
+};
+
+} // namespace tavrin

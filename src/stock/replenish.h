@@ -1,0 +1,42 @@
+#pragma once
+
+#include "store/operationlog.h"
+
+#include <QString>
+
+#include <optional>
+
+namespace tavrin {
+
+class ShopDatabase;
+
+// Pieces of a move to the bar: packs × pack size.
+double transferPieces(double packs, double packSize);
+
+// Whether the pieces fit into the warehouse stock (pieces above it are refused).
+bool transferAllowed(double pieces, double warehouse);
+
+enum class Transfer {
+    Moved,
+    TooMany, // the warehouse holds fewer pieces now than the move takes
+    Failed,  // "加货失败！！"
+};
+
+// What a booked move left behind, for the operation log and the screen.
+struct TransferResult {
+    Transfer result = Transfer::Failed;
+    QString name;
+    double warehouseAfter = 0;
+    double barAfter = 0;
+};
+
+// Moves pieces of one article from the warehouse to the bar in one transaction: the article is
+// read afresh, its warehouse stock goes down and its bar stock and transfer counter up by the
+// pieces, and a transfer detail row is written with the selling price, the stock after the move,
+// the current time and the user. Nothing is kept when any statement fails.
+TransferResult moveToBar(ShopDatabase& db, qint64 id, double pieces, const QString& user);
+
+// The "吧台加货" entry of the operation log.
+LogEntry transferLogEntry(const QString& name, double pieces);
+
+} // namespace tavrin

@@ -1,0 +1,182 @@
+#include "stockin.h"
+
+#include "store/clock.h"
+#include "store/numbertext.h"
+#include "store/shopdatabase.h"
+
+#include <QRegularExpression>
+#include <QSet>
+
+#include <cmath>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace tavrin {
+
+QList<QStringList> stockGoodsRows(const QList<Article>& articles)
+{
+    QList<QStringList> rows;
+    rows.reserve(articles.size());
+    for (auto it = articles.crbegin(); it != articles.crend(); ++it) {
+        const Article& a = *it;
+        rows.append({QString::number(a.id), a.type, a.name, numberText(readNumber(a.purchasePrice)),
+                     QString::number(wholeNumber(readNumber(a.warehouse) + readNumber(a.bar))), a.spec, a.remark});
+    }
+    return rows;
+}
+
+QStringList packSizes(const QString& spec)
+{
+    QStringList sizes;
+    if (!spec.isEmpty()) {
+        sizes = spec.split(u'\\');
+        if (sizes.last().isEmpty())
+            sizes.removeLast();
+    }
+    sizes.append(u"1"_s);
+    return sizes;
+}
+
+std::optional<double> typedNumber(const QString& text)
+{
+    static const QRegularExpression number(u"^-?(\\d+\\.?\\d*|\\.\\d+)$"_s);
+    const QString trimmed = text.trimmed();
+    if (!number.match(trimmed).hasMatch())
+        return std::nullopt;
+    return readNumber(trimmed);
+}
+
+double purchasePieces(double packs, double packSize)
+{
+    return packs * packSize;
+}
+
+QString purchaseTotal(double referencePrice, double packs, double packSize)
+{
+    return numberText(referencePrice * packs * packSize);
+}
+
+QString pieceCost(double total, double pieces)
+{
+    if (std::abs(pieces) < 1e-12)
+        return {};
+    return numberText(total / pieces);
+}
+
+QString pieceCostChange(const QString& cost, double referencePrice)
+{
+    if (cost.isEmpty())
+        return {};
+    return numberText(readNumber(cost) - referencePrice);
+}
+
+PurchaseEntryCheck checkPurchaseEntry(const QString& packs, const QString& packSize, const QString& total)
+{
+    if (packs.isEmpty())
+        return PurchaseEntryCheck::QuantityEmpty;
+    if (total.isEmpty())
+        return PurchaseEntryCheck::TotalEmpty;
+    const auto p = typedNumber(packs);
+    if (!p)
+        return PurchaseEntryCheck::QuantityNotANumber;
+    const auto size = typedNumber(packSize);
+    if (!size)
+        return PurchaseEntryCheck::PackSizeNotANumber;
+    if (!typedNumber(total))
+        return PurchaseEntryCheck::TotalNotANumber;
+    if (std::abs(purchasePieces(*p, *size)) < 1e-12)
+        return PurchaseEntryCheck::NoPieces;
+    return PurchaseEntryCheck::Accepted;
+}
+
+QString checkMessage(PurchaseEntryCheck check)
+{
+    switch (check) {
+    case PurchaseEntryCheck::QuantityEmpty:
+        return u"请输入入库数量"_s;
+    case PurchaseEntryCheck::TotalEmpty:
+        return u"请输入总价"_s;
+    case PurchaseEntryCheck::QuantityNotANumber:
+        return u"进货数量必须是数字，请重新输入！"_s;
+    case PurchaseEntryCheck::PackSizeNotANumber:
+        return u"此规格不是数字，请选择其它规格或在商品管理中修改规格！"_s;
+    case PurchaseEntryCheck::TotalNotANumber:
+        return u"总价必须是数字，请重新输入！"_s;
+    case PurchaseEntryCheck::NoPieces:
+        return u"入库数量不能为0，请重新输入数量或选择规格！"_s;
+    case PurchaseEntryCheck::Accepted:
+        break;
+    }
+    return {};
+}
+
+QStringList pendingLine(const QString& id, const QString& name, const QString& type, const QString& packs,
+                        const QString& packSize, const QString& total)
+{
+    const double pieces = purchasePieces(readNumber(packs), readNumber(packSize));
+    return {id, name, pieceCost(readNumber(total), pieces), numberText(pieces), fixedText(readNumber(total), 3), type};
+}
+
+double pendingSum(const QList<QStringList>& lines)
+{
+    double sum = 0;
+    for (const QStringList& l : lines)
+        sum += readNumber(l.value(pending::total));
+    return sum;
+}
+
+QString pendingTotalText(const QList<QStringList>& lines)
+{
+    return thousandsText(pendingSum(lines), 3);
+}
+
+QString failureMessage(PurchaseBooking result)
+{
+    switch (result) {
+    case PurchaseBooking::StockFailed:
+        return u"入库失败！"_s;
+    case PurchaseBooking::DetailFailed:
+        return u"明细入库失败！"_s;
+    case PurchaseBooking::Booked:
+        break;
+    }
+    return {};
+}
+
+PurchaseBooking bookPurchases(ShopDatabase& db, const QList<QStringList>& lines, const QString& user, bool barOnly)
+{
+    auto tx = db.transaction();
+    for (const QStringList& l : lines) {
+        bool isId = false;
+        const qint64 id = l.value(pending::id).toLongLong(&isId);
+        // An article deleted since its line was entered cannot take stock.
+        if (!isId || !db.article(id))
+            return PurchaseBooking::StockFailed;
+        const double pieces = readNumber(l.value(pending::quantity));
+        const QString& price = l.value(pending::unitPrice);
+        if (!(barOnly ? db.addBarPurchase(id, pieces, price) : db.addWarehousePurchase(id, pieces, price)))
+            return PurchaseBooking::StockFailed;
+        if (!db.insertPurchase({Clock::now(),
+                                {},
+                                l.value(pending::type),
+                                l.value(pending::name),
+                                price,
+                                wholeNumber(pieces),
+                                l.value(pending::total),
+                                user,
+                                barOnly ? u"吧台"_s : u"仓库"_s}))
+            return PurchaseBooking::DetailFailed;
+    }
+    return tx.commit() ? PurchaseBooking::Booked : PurchaseBooking::StockFailed;
+}
+
+QList<LogEntry> purchaseLogEntries(const QList<QStringList>& lines, bool barOnly)
+{
+    QList<LogEntry> entries;
+    const QString event = barOnly ? u"吧台进货"_s : u"仓库进货"_s;
+    for (const QStringList& l : lines)
+        entries.append({QString(), event, l.value(pending::name), QString(), l.value(pending::quantity), QString()});
+    return entries;
+}
+
+} // namespace tavrin

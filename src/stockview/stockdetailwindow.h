@@ -1,0 +1,56 @@
+#pragma once
+
+#include "stockdetail.h"
+
+#include <QDialog>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+
+namespace tavrin {
+
+class Settings;
+class ShopDatabase;
+class TextList;
+
+// "商品库存详细": the stock of every article or of a chosen type or article, with its value, the
+// articles at or below their warning level and the totals. Not modal; it only reads and shows the
+// data as of its last query.
+class StockDetailWindow : public QDialog {
+    Q_OBJECT
+public:
+    StockDetailWindow(ShopDatabase& db, const Settings& settings, QWidget* parent = nullptr);
+    ~StockDetailWindow() override;
+
+    // Reads the articles the filters choose and refills both lists and the totals.
+    void query();
+
+    TextList* stockList() const { return m_stock; }
+    TextList* warningList() const { return m_warnings; }
+    QString totalsLine() const;
+    QString warningCount() const;
+
+private:
+    void typeChosen();
+    // Refills both lists and the totals from the articles read (nothing: the read failed).
+    void showArticles(const std::optional<QList<Article>>& articles);
+    void showColumn(int column, bool shown);
+    void updateTotals();
+    StockColumnsShown shown() const;
+
+    ShopDatabase& m_db;
+    const Settings& m_settings;
+    QComboBox* m_type;
+    QComboBox* m_name;
+    QCheckBox* m_showTotal;
+    QCheckBox* m_showWarehouse;
+    QCheckBox* m_showBar;
+    TextList* m_stock;
+    TextList* m_warnings;
+    QLabel* m_totals;
+    QLabel* m_count;
+    StockTotals m_sums; // of the rows shown
+};
+
+} // namespace tavrin

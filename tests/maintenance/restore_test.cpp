@@ -1,0 +1,201 @@
+#include "maintenance/restore.h"
+#include "store/clock.h"
+#include "store/shopdatabase.h"
+#include "store/shopfile.h"
+#include "store/shopfolder.h"
+#include "testsupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+
+#include <functional>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::Literals::StringLiterals;
+using tavrin::test::at;
+using tavrin::test::ShopFixture;
+
+namespace tavrin {
+namespace {
+
+const Period kAllTime{at(2000, 1, 1), at(2100, 1, 1)};
+
+SaleLine sale(const QString& name, qint64 quantity)
+{
+    return {at(2024, 3, 7, 12), {}, u"饮料"_s, name, quantity, u"3"_s, QString::number(3 * quantity), u"小王"_s};
+}
+
+// A shop with one article, one staff member and a sale, and a good backup of it made the day before.
+class Restore : public ::testing::Test {
+public:
+    void SetUp() override
+    {
+        f.db->insertArticle({u"饮料"_s, u"可乐"_s, u"3"_s, 5, {}, {}});
+        f.db->insertStaff(u"小李"_s, u"2222"_s, {}, {}, {});
+        f.db->insertSale(sale(u"可乐"_s, 1));
+        backup = f.dir.filePath(u"2024年3月6日.mdb"_s);
+        ASSERT_TRUE(f.db->copyTo(backup));
+        f.db->insertSale(sale(u"可乐"_s, 2)); // after the backup
+    }
+
+    QString write(const QString& name, const QByteArray& bytes)
+    {
+        const QString path = f.dir.filePath(name);
+        QFile file(path);
+        file.open(QIODevice::WriteOnly);
+        file.write(bytes);
+        return path;
+    }
+    QByteArray shopBytes() const
+    {
+        QFile file(f.path());
+        file.open(QIODevice::ReadOnly);
+        return file.readAll();
+    }
+    QStringList setAside() const { return QDir(folder.exitBackupFolder()).entryList(QDir::Files); }
+
+    ShopFixture f;
+    ShopFolder folder{f.dir.path()};
+    FixedClock clock{at(2024, 3, 7, 18, 30, 5)};
+    QString backup;
+};
+
+TEST_F(Restore, AnOlderBackupReplacesTheShopAndTheReplacedShopIsKept)
+{
+    const RestoreOutcome outcome = restoreShop(*f.db, folder, backup);
+    ASSERT_TRUE(outcome.restored) << outcome.why.toStdString();
+    // The connection stays closed until the program starts again; nothing of the old journal stays.
+    EXPECT_TRUE(f.db->articles().isEmpty());
+    EXPECT_FALSE(QFile::exists(f.path() + u"-wal"_s));
+    EXPECT_FALSE(QFile::exists(f.path() + u"-shm"_s));
+    EXPECT_FALSE(QFile::exists(f.path() + u".restore"_s));
+    EXPECT_TRUE(QFile::exists(backup)); // the chosen copy stays as it was
+
+    auto restored = ShopDatabase::open(f.path());
+    ASSERT_TRUE(restored);
+    EXPECT_EQ(restored->sales(kAllTime).size(), 1); // the later sale is gone
+    EXPECT_EQ(restored->articles().size(), 1);
+    EXPECT_TRUE(restored->staffMember(u"小李"_s));
+    EXPECT_EQ(restored->shopName(), u"测试网吧"_s);
+    EXPECT_TRUE(restored->verifyOwnerPassword(u"168"_s));
+
+    // The replaced shop went to bak under the date-time, and can itself be restored.
+    EXPECT_EQ(outcome.setAside, QDir(folder.exitBackupFolder()).filePath(u"2024年3月7日18时30分5秒.mdb"_s));
+    auto before = ShopDatabase::open(outcome.setAside);
+    ASSERT_TRUE(before);
+    EXPECT_EQ(before->sales(kAllTime).size(), 2);
+}
+
+struct RefusedCase {
+    const char* label;
+    std::function<QString(Restore&)> make; // returns the chosen path
+};
+
+class RestoreRefuses : public Restore, public ::testing::WithParamInterface<RefusedCase> {};
+
+TEST_P(RestoreRefuses, TheShopStaysAsItWasAndOpen)
+{
+    const QString chosen = GetParam().make(*this);
+    const qsizetype salesBefore = f.db->sales(kAllTime).size();
+    const RestoreOutcome outcome = restoreShop(*f.db, folder, chosen);
+    EXPECT_FALSE(outcome.restored);
+    EXPECT_FALSE(outcome.why.isEmpty());
+    EXPECT_FALSE(QFile::exists(f.path() + u".restore"_s));
+    EXPECT_TRUE(setAside().isEmpty());
+    // Work goes on on the same connection, and the next start finds every row.
+    EXPECT_EQ(f.db->sales(kAllTime).size(), salesBefore);
+    EXPECT_TRUE(f.db->insertSale(sale(u"可乐"_s, 1)));
+    f.db->close();
+    auto again = ShopDatabase::open(f.path());
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->sales(kAllTime).size(), salesBefore + 1);
+    EXPECT_EQ(again->articles().size(), 1);
+}
+
+const RefusedCase kRefused[] = {
+    {"text file", [](Restore& t) { return t.write(u"x.mdb"_s, "这是一个文本文件，不是数据库\n"); }},
+    {"empty file", [](Restore& t) { return t.write(u"empty.mdb"_s, {}); }},
+    {"missing file", [](Restore& t) { return t.f.dir.filePath(u"nowhere.mdb"_s); }},
+    {"no file chosen", [](Restore&) { return QString(); }},
+    {"the shop itself", [](Restore& t) { return t.f.path(); }},
+    {"truncated copy",
+     [](Restore& t) {
+         const QString path = t.f.dir.filePath(u"truncated.mdb"_s);
+         QFile::copy(t.backup, path);
+         QFile::resize(path, QFileInfo(t.backup).size() / 2);
+         return path;
+     }},
+    {"database of something else",
+     [](Restore& t) {
+         const QString path = t.f.dir.filePath(u"other.mdb"_s);
+         {
+             QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"other"_s);
+             db.setDatabaseName(path);
+             db.open();
+             QSqlQuery(db).exec(u"CREATE TABLE notes (text TEXT)"_s);
+             db.close();
+         }
+         QSqlDatabase::removeDatabase(u"other"_s);
+         return path;
+     }},
+    {"a table without a column",
+     [](Restore& t) {
+         const QString path = t.f.dir.filePath(u"old.mdb"_s);
+         QFile::copy(t.backup, path);
+         {
+             QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"old"_s);
+             db.setDatabaseName(path);
+             db.open();
+             QSqlQuery(db).exec(u"ALTER TABLE 销售明细表 DROP COLUMN 经手"_s);
+             db.close();
+         }
+         QSqlDatabase::removeDatabase(u"old"_s);
+         return path;
+     }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Files, RestoreRefuses, ::testing::ValuesIn(kRefused));
+
+TEST_F(Restore, WithoutACopyOfThePresentShopNothingIsReplaced)
+{
+    f.db->setFaultHook([](QStringView op) { return op == u"copyTo"; });
+    const QByteArray before = shopBytes();
+    const RestoreOutcome outcome = restoreShop(*f.db, folder, backup);
+    EXPECT_FALSE(outcome.restored);
+    f.db->setFaultHook({});
+    EXPECT_EQ(f.db->sales(kAllTime).size(), 2);
+    EXPECT_EQ(shopBytes(), before);
+}
+
+TEST(ShopFile, AJournalStillInUseBlocksTheReplacement)
+{
+    ShopFixture f;
+    const QString copy = f.dir.filePath(u"copy.mdb"_s);
+    ASSERT_TRUE(shopfile::copy(f.path(), copy));
+    f.db->close();
+    {
+        QFile journal(f.path() + u"-wal"_s);
+        journal.open(QIODevice::WriteOnly);
+        journal.write("pages of another connection");
+    }
+    QString why;
+    EXPECT_FALSE(shopfile::replace(f.path(), copy, &why));
+    EXPECT_FALSE(why.isEmpty());
+    EXPECT_TRUE(QFile::exists(copy));
+
+    // An empty journal and the index are leftovers: removed, and the copy takes the place.
+    QFile::resize(f.path() + u"-wal"_s, 0);
+    QFile(f.path() + u"-shm"_s).open(QIODevice::WriteOnly);
+    EXPECT_TRUE(shopfile::replace(f.path(), copy, &why)) << why.toStdString();
+    EXPECT_FALSE(QFile::exists(f.path() + u"-wal"_s));
+    EXPECT_FALSE(QFile::exists(f.path() + u"-shm"_s));
+    EXPECT_FALSE(QFile::exists(copy));
+    EXPECT_TRUE(ShopDatabase::open(f.path()));
+}
+
+} // namespace
+} // namespace tavrin
