@@ -18,7 +18,10 @@ double readNumber(QStringView text)
         ++i;
     // The number is copied into a small buffer of ASCII characters and read with from_chars, which
     // neither allocates nor depends on the locale. A "+" sign is skipped, as from_chars wants none.
-    char buffer[64];
+    // The buffer holds the longest plain text numberText() writes (a tiny number has some 330
+    // digits after the point); a longer run of digits is cut and reads as not finite, or as the
+    // same double.
+    char buffer[512];
     std::size_t length = 0;
     if (i < n && (text[i] == u'+' || text[i] == u'-')) {
         if (text[i] == u'-')
