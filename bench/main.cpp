@@ -544,7 +544,8 @@ int main(int argc, char** argv)
             out, "a list that filled worse than linearly in its rows would show a ratio at twelve months well above\n"
                  "the one at one month.\n");
     if (reporter.printTable(out, "the stock view and histories", "bare query", stockView, 2.0))
-        std::fprintf(out, "baseline: the same rows read through the store, without the window.\n");
+        std::fprintf(out, "baseline of the stock view: all articles read through the SQLite C API;\n"
+                          "of the histories: the same rows read through the store, without the window.\n");
     if (reporter.printTable(out, "the quick search", "refill", search, 1.0 / 3.0))
         std::fprintf(out, "baseline: a goods refill with the search empty, in the same run.\n");
     return 0;

@@ -1,5 +1,7 @@
 #include "stockviewbench.h"
 
+#include "counterbench.h"
+
 #include "stockview/historywindows.h"
 #include "stockview/stockdetailwindow.h"
 #include "store/datetimetext.h"
@@ -61,22 +63,6 @@ void stockViewOurs(benchmark::State& state, const QString& shop)
     if (!messages.messages().isEmpty())
         state.SkipWithError("the stock view said something");
     rowsProcessed(state, window.stockList()->rows()->rowCount());
-}
-
-void articlesBare(benchmark::State& state, const QString& shop)
-{
-    const auto db = ShopDatabase::open(shop);
-    if (!db) {
-        state.SkipWithError("cannot open the shop");
-        return;
-    }
-    qsizetype rows = 0;
-    for (auto _ : state) {
-        const QList<Article> all = db->articles();
-        rows = all.size();
-        benchmark::DoNotOptimize(all);
-    }
-    rowsProcessed(state, rows);
 }
 
 void purchasesOurs(benchmark::State& state, const QString& shop)
@@ -160,7 +146,7 @@ std::vector<BenchPair> stockViewPairs(const QString& shop)
 {
     return {
         {"stock_view", "stock detail window", "window", [shop](benchmark::State& s) { stockViewOurs(s, shop); },
-         [shop](benchmark::State& s) { articlesBare(s, shop); }},
+         [shop](benchmark::State& s) { readArticlesRaw(s, shop); }},
         {"purchases_year", "one year of purchases", "window", [shop](benchmark::State& s) { purchasesOurs(s, shop); },
          [shop](benchmark::State& s) { purchasesBare(s, shop); }},
         {"transfers_year", "one year of transfers", "window", [shop](benchmark::State& s) { transfersOurs(s, shop); },

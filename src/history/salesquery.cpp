@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <limits>
 #include <numeric>
+#include <optional>
+#include <utility>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -29,15 +31,82 @@ qint64 timeKey(const QString& text)
     return at ? at->toSecsSinceEpoch() : std::numeric_limits<qint64>::min();
 }
 
+// timeKey() of many cells. A local date-time costs a look at the time zone for every conversion, so
+// the store's form is read digit by digit and added to the local midnight of its day, which is
+// looked up once per day. A day on which the clock's offset changes, and any other form, go the
+// long way.
+class TimeKeys {
+public:
+    qint64 operator()(const QString& text)
+    {
+        if (text.size() == 19 && text[4] == u'-' && text[7] == u'-' && text[10] == u' ' && text[13] == u':' &&
+            text[16] == u':') {
+            auto number = [&text](qsizetype at, qsizetype digits) {
+                int value = 0;
+                for (qsizetype i = at; i < at + digits; ++i) {
+                    const char16_t c = text[i].unicode();
+                    if (c < u'0' || c > u'9')
+                        return -1;
+                    value = value * 10 + (c - u'0');
+                }
+                return value;
+            };
+            const int y = number(0, 4), mo = number(5, 2), d = number(8, 2);
+            const int h = number(11, 2), mi = number(14, 2), s = number(17, 2);
+            if (y > 0 && QDate::isValid(y, mo, d) && QTime::isValid(h, mi, s)) {
+                const QDate day(y, mo, d);
+                if (const auto midnight = regularMidnight(day))
+                    return *midnight + h * 3600 + mi * 60 + s;
+            }
+        }
+        return timeKey(text);
+    }
+
+private:
+    // The seconds since the epoch of the day's local midnight, when the offset from UTC is the same
+    // at that midnight and at the next one; nothing otherwise.
+    std::optional<qint64> regularMidnight(QDate day)
+    {
+        if (day != m_day) {
+            m_day = day;
+            const QDateTime start(day, QTime(0, 0));
+            const QDateTime next(day.addDays(1), QTime(0, 0));
+            m_midnight.reset();
+            if (start.isValid() && next.isValid() && start.time() == QTime(0, 0) && next.time() == QTime(0, 0) &&
+                start.offsetFromUtc() == next.offsetFromUtc() &&
+                next.toSecsSinceEpoch() - start.toSecsSinceEpoch() == 24 * 3600)
+                m_midnight = start.toSecsSinceEpoch();
+        }
+        return m_midnight;
+    }
+
+    QDate m_day;
+    std::optional<qint64> m_midnight;
+};
+
 // The rows as a list that inserts each at the top shows them, then sorted by time, ascending;
 // rows of one moment keep the order they had.
 QList<QStringList> topInsertedByTime(QList<QStringList> rows)
 {
-    std::reverse(rows.begin(), rows.end());
     QList<qint64> keys;
     keys.reserve(rows.size());
+    TimeKeys timeKeys;
     for (const QStringList& row : rows)
-        keys.append(timeKey(row.value(salecol::time)));
+        keys.append(timeKeys(row.value(salecol::time)));
+    if (std::is_sorted(keys.cbegin(), keys.cend())) {
+        // The rows came in time order (as the store reads them): only each run of one moment turns
+        // round.
+        for (qsizetype first = 0; first < rows.size();) {
+            qsizetype end = first + 1;
+            while (end < rows.size() && keys[end] == keys[first])
+                ++end;
+            std::reverse(rows.begin() + first, rows.begin() + end);
+            first = end;
+        }
+        return rows;
+    }
+    std::reverse(rows.begin(), rows.end());
+    std::reverse(keys.begin(), keys.end());
     QList<int> order(rows.size());
     std::iota(order.begin(), order.end(), 0);
     std::stable_sort(order.begin(), order.end(), [&keys](int a, int b) { return keys[a] < keys[b]; });
@@ -47,6 +116,29 @@ QList<QStringList> topInsertedByTime(QList<QStringList> rows)
         sorted.append(std::move(rows[i]));
     return sorted;
 }
+
+// The two-decimal text of a stored number and the number it reads as, each distinct text written
+// once: a period's sales repeat few prices and totals. Handed out as a copy, which shares its text:
+// a reference into the hash would not outlive the next insert.
+class FixedTexts {
+public:
+    struct Fixed {
+        QString text;
+        double shown = 0;
+    };
+    Fixed operator()(const QString& stored)
+    {
+        auto it = m_texts.constFind(stored);
+        if (it == m_texts.constEnd()) {
+            const QString text = fixedText(readNumber(stored), 2);
+            it = m_texts.insert(stored, {text, readNumber(text)});
+        }
+        return *it;
+    }
+
+private:
+    QHash<QString, Fixed> m_texts;
+};
 
 } // namespace
 
@@ -68,12 +160,17 @@ SalesTable salesTable(const QList<SaleLine>& lines)
     rows.reserve(lines.size());
     double quantity = 0;
     double total = 0;
+    FixedTexts fixed;
+    QHash<qint64, QString> quantities;
     for (const SaleLine& l : lines) {
-        const QString totalText = fixedText(readNumber(l.total), 2);
-        rows.append({l.timeText, l.type, l.name, QString::number(l.quantity), fixedText(readNumber(l.price), 2),
-                     totalText, l.user});
+        const FixedTexts::Fixed lineTotal = fixed(l.total);
+        auto count = quantities.constFind(l.quantity);
+        if (count == quantities.constEnd())
+            count = quantities.insert(l.quantity, QString::number(l.quantity));
+        const QString quantityText = *count;
+        rows.append({l.timeText, l.type, l.name, quantityText, fixed(l.price).text, lineTotal.text, l.user});
         quantity += static_cast<double>(l.quantity);
-        total += readNumber(totalText);
+        total += lineTotal.shown;
     }
     table.rows = topInsertedByTime(std::move(rows));
     table.quantity = numberText(quantity) + u"件"_s;
@@ -86,14 +183,14 @@ QList<QStringList> salesSummary(const QList<QStringList>& detailRows)
     QList<QStringList> rows;
     QList<double> quantities;
     QList<double> totals;
-    QHash<QString, qsizetype> byArticle; // type and name → row
+    QHash<std::pair<QString, QString>, qsizetype> byArticle; // type and name → row
     for (const QStringList& detail : detailRows) {
-        const QString key = detail.value(salecol::type) + QChar(0) + detail.value(salecol::name);
+        std::pair<QString, QString> key{detail.value(salecol::type), detail.value(salecol::name)};
         const double quantity = readNumber(detail.value(salecol::quantity));
         const double total = readNumber(detail.value(salecol::total));
         const auto found = byArticle.constFind(key);
         if (found == byArticle.constEnd()) {
-            byArticle.insert(key, rows.size());
+            byArticle.insert(std::move(key), rows.size());
             rows.append(detail);
             quantities.append(quantity);
             totals.append(total);

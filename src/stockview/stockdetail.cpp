@@ -3,11 +3,59 @@
 #include "store/numbertext.h"
 #include "store/shopdatabase.h"
 
+#include <QHash>
 #include <QSet>
+
+#include <algorithm>
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace tavrin {
+
+namespace {
+
+// The texts of the numbers a stock list shows, each distinct number written once: the articles of
+// a shop share few prices and stock figures, and writing a number costs more than finding it. The
+// texts are handed out as copies, which share their data: a reference into a hash would not outlive
+// the next insert.
+class NumberTexts {
+public:
+    QString whole(qint64 value)
+    {
+        auto it = m_whole.constFind(value);
+        if (it == m_whole.constEnd())
+            it = m_whole.insert(value, QString::number(value));
+        return *it;
+    }
+    QString price(double value)
+    {
+        auto it = m_price.constFind(value);
+        if (it == m_price.constEnd())
+            it = m_price.insert(value, fixedText(value, 2));
+        return *it;
+    }
+    // numberText() of the value, with the number that text reads as.
+    struct Plain {
+        QString text;
+        double shown = 0;
+    };
+    Plain plain(double value)
+    {
+        auto it = m_plain.constFind(value);
+        if (it == m_plain.constEnd()) {
+            const QString text = numberText(value);
+            it = m_plain.insert(value, {text, readNumber(text)});
+        }
+        return *it;
+    }
+
+private:
+    QHash<qint64, QString> m_whole;
+    QHash<double, QString> m_price;
+    QHash<double, Plain> m_plain;
+};
+
+} // namespace
 
 QList<ListColumn> stockColumns()
 {
@@ -100,27 +148,31 @@ StockList stockList(const QList<Article>& articles)
     StockList list;
     list.rows.reserve(articles.size());
     StockTotals& t = list.totals;
+    NumberTexts texts;
     for (auto it = articles.crbegin(); it != articles.crend(); ++it) {
         const Article& a = *it;
         const double price = readNumber(a.price);
         const double warehouse = readNumber(a.warehouse);
         const double bar = readNumber(a.bar);
         const qint64 total = wholeNumber(warehouse + bar);
-        const QString totalText = QString::number(total);
-        list.rows.append({QString::number(a.id), a.type, a.name, totalText, a.warehouse, a.bar, fixedText(price, 2),
-                          a.spec, a.remark, a.warning, numberText(static_cast<double>(total) * price),
-                          numberText(warehouse * price), numberText(bar * price)});
+        const QString totalText = texts.whole(total);
+        const NumberTexts::Plain totalValue = texts.plain(static_cast<double>(total) * price);
+        const NumberTexts::Plain warehouseValue = texts.plain(warehouse * price);
+        const NumberTexts::Plain barValue = texts.plain(bar * price);
+        list.rows.append({QString::number(a.id), a.type, a.name, totalText, a.warehouse, a.bar, texts.price(price),
+                          a.spec, a.remark, a.warning, totalValue.text, warehouseValue.text, barValue.text});
         // The totals add up the numbers the rows show.
-        const QStringList& row = list.rows.constLast();
         t.total += static_cast<double>(total);
         t.warehouse += warehouse;
         t.bar += bar;
-        t.totalValue += readNumber(row[stockcol::totalValue]);
-        t.warehouseValue += readNumber(row[stockcol::warehouseValue]);
-        t.barValue += readNumber(row[stockcol::barValue]);
+        t.totalValue += totalValue.shown;
+        t.warehouseValue += warehouseValue.shown;
+        t.barValue += barValue.shown;
         if (isWarned(a.warning, static_cast<double>(total)))
-            list.warnings.prepend({a.type, a.name, totalText});
+            list.warnings.append({a.type, a.name, totalText});
     }
+    // Each warned row was put at the top of the warning list.
+    std::reverse(list.warnings.begin(), list.warnings.end());
     return list;
 }
 

@@ -129,7 +129,12 @@ bool OperationLog::append(const QList<LogEntry>& entries)
         return false;
     }
     q.finish();
-    return m_db.commit();
+    if (!m_db.commit()) {
+        qWarning("operation log: commit failed: %s", qPrintable(m_db.lastError().text()));
+        m_db.rollback();
+        return false;
+    }
+    return true;
 }
 
 bool OperationLog::clear()
