@@ -1,6 +1,7 @@
 #include "salesquery.h"
 
 #include "reports/reportgrid.h"
+#include "store/datetimetext.h"
 #include "store/numbertext.h"
 
 #include <QHash>
@@ -39,26 +40,9 @@ class TimeKeys {
 public:
     qint64 operator()(const QString& text)
     {
-        if (text.size() == 19 && text[4] == u'-' && text[7] == u'-' && text[10] == u' ' && text[13] == u':' &&
-            text[16] == u':') {
-            auto number = [&text](qsizetype at, qsizetype digits) {
-                int value = 0;
-                for (qsizetype i = at; i < at + digits; ++i) {
-                    const char16_t c = text[i].unicode();
-                    if (c < u'0' || c > u'9')
-                        return -1;
-                    value = value * 10 + (c - u'0');
-                }
-                return value;
-            };
-            const int y = number(0, 4), mo = number(5, 2), d = number(8, 2);
-            const int h = number(11, 2), mi = number(14, 2), s = number(17, 2);
-            if (y > 0 && QDate::isValid(y, mo, d) && QTime::isValid(h, mi, s)) {
-                const QDate day(y, mo, d);
-                if (const auto midnight = regularMidnight(day))
-                    return *midnight + h * 3600 + mi * 60 + s;
-            }
-        }
+        if (const auto f = readStoreDateTimeFields(text))
+            if (const auto midnight = regularMidnight(QDate(f->year, f->month, f->day)))
+                return *midnight + f->hour * 3600 + f->minute * 60 + f->second;
         return timeKey(text);
     }
 

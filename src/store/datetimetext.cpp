@@ -58,30 +58,36 @@ QString storeDateTimeText(const QDateTime& at)
     return at.toString(u"yyyy-MM-dd HH:mm:ss"_s);
 }
 
+std::optional<DateTimeFields> readStoreDateTimeFields(QStringView text)
+{
+    if (text.size() != 19 || text[4] != u'-' || text[7] != u'-' || text[10] != u' ' || text[13] != u':' ||
+        text[16] != u':')
+        return std::nullopt;
+    auto number = [text](qsizetype at, qsizetype digits) {
+        int value = 0;
+        for (qsizetype i = at; i < at + digits; ++i) {
+            const char16_t c = text[i].unicode();
+            if (c < u'0' || c > u'9')
+                return -1;
+            value = value * 10 + (c - u'0');
+        }
+        return value;
+    };
+    const DateTimeFields f{number(0, 4), number(5, 2), number(8, 2), number(11, 2), number(14, 2), number(17, 2)};
+    if (f.year <= 0 || !QDate::isValid(f.year, f.month, f.day) || !QTime::isValid(f.hour, f.minute, f.second))
+        return std::nullopt;
+    return f;
+}
+
 std::optional<QDateTime> parseStoreDateTimeText(QStringView text)
 {
     // The form the store writes itself (2024-03-07 09:05:03) is read digit by digit; the
     // expression below is only needed for the other forms.
-    if (text.size() == 19 && text[4] == u'-' && text[7] == u'-' && text[10] == u' ' && text[13] == u':' &&
-        text[16] == u':') {
-        auto number = [text](qsizetype at, qsizetype digits) {
-            int value = 0;
-            for (qsizetype i = at; i < at + digits; ++i) {
-                const char16_t c = text[i].unicode();
-                if (c < u'0' || c > u'9')
-                    return -1;
-                value = value * 10 + (c - u'0');
-            }
-            return value;
-        };
-        const int y = number(0, 4), mo = number(5, 2), d = number(8, 2);
-        const int h = number(11, 2), mi = number(14, 2), s = number(17, 2);
-        if (y >= 0 && mo >= 0 && d >= 0 && h >= 0 && mi >= 0 && s >= 0) {
-            const QDateTime at = makeDateTime(y, mo, d, h, mi, s);
-            if (!at.isValid())
-                return std::nullopt;
-            return at;
-        }
+    if (const auto f = readStoreDateTimeFields(text)) {
+        const QDateTime at = makeDateTime(f->year, f->month, f->day, f->hour, f->minute, f->second);
+        if (!at.isValid())
+            return std::nullopt;
+        return at;
     }
     static const QRegularExpression re(
         u"^\\s*(\\d{4})-(\\d{2})-(\\d{2})(?:[ T](\\d{2}):(\\d{2})(?::(\\d{2}))?)?\\s*$"_s);

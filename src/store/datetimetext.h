@@ -17,6 +17,14 @@ std::optional<QDateTime> parseDateTimeText(QStringView text);
 QString storeDateTimeText(const QDateTime& at);
 std::optional<QDateTime> parseStoreDateTimeText(QStringView text);
 
+// The six fields of the store's form read digit by digit, without the time-zone lookup every local
+// QDateTime costs (long lists are full of such texts). Nothing when the text is not exactly that
+// form with a valid date and time.
+struct DateTimeFields {
+    int year, month, day, hour, minute, second;
+};
+std::optional<DateTimeFields> readStoreDateTimeFields(QStringView text);
+
 // A period bound between "#" marks, year-month-day hour:minute:second without padding:
 // #2024-3-7 9:5:3#.
 QString boundText(const QDateTime& at);

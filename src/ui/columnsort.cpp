@@ -38,23 +38,8 @@ qint64 dateTimeNumber(int y, int mo, int d, int h, int mi, int s)
 // form (2024-03-07 09:05:03), which long lists are full of, is read digit by digit.
 qint64 dateTimeKey(const QString& text)
 {
-    if (text.size() == 19 && text[4] == u'-' && text[7] == u'-' && text[10] == u' ' && text[13] == u':' &&
-        text[16] == u':') {
-        auto number = [&text](qsizetype at, qsizetype digits) {
-            int value = 0;
-            for (qsizetype i = at; i < at + digits; ++i) {
-                const char16_t c = text[i].unicode();
-                if (c < u'0' || c > u'9')
-                    return -1;
-                value = value * 10 + (c - u'0');
-            }
-            return value;
-        };
-        const int y = number(0, 4), mo = number(5, 2), d = number(8, 2);
-        const int h = number(11, 2), mi = number(14, 2), s = number(17, 2);
-        if (QDate::isValid(y, mo, d) && QTime::isValid(h, mi, s))
-            return dateTimeNumber(y, mo, d, h, mi, s);
-    }
+    if (const auto f = readStoreDateTimeFields(text))
+        return dateTimeNumber(f->year, f->month, f->day, f->hour, f->minute, f->second);
     const auto at = parseAnyDateTimeText(text);
     if (!at)
         return std::numeric_limits<qint64>::min();
