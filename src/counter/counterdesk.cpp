@@ -499,13 +499,15 @@ void CounterDesk::buildSearch()
                          "搜索框空时回车：到收到现金\nEsc：清空搜索"_s);
     m_search->installEventFilter(this);
     connect(m_search, &QLineEdit::textChanged, this, [this] { applySearch(true); });
-    // Every refill replaces the rows: the initials of new article texts are made now, and the
-    // search hides the rows again.
+    // Every refill replaces the rows: the search hides the rows again. The initials of new
+    // article texts are made when a search needs them, so a refill with the search empty costs
+    // nothing more.
     connect(m_goods->rows(), &QAbstractItemModel::modelReset, this, [this] {
         m_filtered = false;
-        m_searchIndex.prepare(m_goods->rows()->rows(), goods::name);
+        m_indexPrepared = false;
         applySearch(false);
     });
+    connect(m_goods->rows(), &QAbstractItemModel::layoutChanged, this, [this] { m_indexPrepared = false; });
     m_quantityBox = m_sale->quantity;
     m_quantityBox->installEventFilter(this);
     m_quantityEdit = m_sale->quantity->lineEdit();
@@ -558,6 +560,9 @@ void CounterDesk::focusSearch()
 SearchIndex::Match CounterDesk::searchMatch(int row)
 {
     const TextListModel& list = *m_goods->rows();
+    if (m_indexPrepared && row < m_rowInitials.size())
+        return SearchIndex::match(m_query, list.cell(row, goods::type), list.cell(row, goods::name),
+                                  m_rowInitials[row]);
     return m_searchIndex.match(m_query, list.cell(row, goods::type), list.cell(row, goods::name));
 }
 
@@ -581,6 +586,14 @@ void CounterDesk::applySearch(bool moveSelection)
     const bool hiding = !m_counting && !m_query.isEmpty();
     if (!hiding && !m_filtered && m_query.isEmpty())
         return; // nothing hidden and nothing to find: a refill with the search empty costs nothing
+    if (!m_indexPrepared) {
+        // The initials row by row, in the order shown, for the rows' matches below.
+        m_rowInitials.clear();
+        m_rowInitials.reserve(rowCount);
+        for (const QStringList& row : m_goods->rows()->rows())
+            m_rowInitials.append(m_searchIndex.initialsOf(row.value(goods::name)));
+        m_indexPrepared = true;
+    }
     const int current = m_goods->currentRow();
     auto currentMatch = SearchIndex::Match::None;
     int first = -1;

@@ -121,7 +121,9 @@ private:
     QObject* m_quantityEdit = nullptr;
     SearchIndex m_searchIndex;
     SearchQuery m_query;
-    bool m_filtered = false; // some rows are hidden by the search
+    bool m_filtered = false;      // some rows are hidden by the search
+    bool m_indexPrepared = false; // m_rowInitials holds the initials of the rows as they stand
+    QList<QString> m_rowInitials;
     bool m_counting = false;
     int m_walk = 0;
 };

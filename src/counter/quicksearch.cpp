@@ -117,7 +117,15 @@ SearchIndex::Match SearchIndex::match(const SearchQuery& query, const QString& t
 {
     if (query.isEmpty())
         return Match::Start;
-    const QString* initials = query.initials.isEmpty() ? nullptr : &initialsOf(name);
+    return match(query, type, name, query.initials.isEmpty() ? QString() : initialsOf(name));
+}
+
+SearchIndex::Match SearchIndex::match(const SearchQuery& query, const QString& type, const QString& name,
+                                      const QString& nameInitials)
+{
+    if (query.isEmpty())
+        return Match::Start;
+    const QString* initials = query.initials.isEmpty() ? nullptr : &nameInitials;
     if (name.startsWith(query.text, Qt::CaseInsensitive) || (initials && initials->startsWith(query.initials)))
         return Match::Start;
     if (name.contains(query.text, Qt::CaseInsensitive) || type.contains(query.text, Qt::CaseInsensitive) ||

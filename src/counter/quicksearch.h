@@ -36,6 +36,8 @@ public:
     // ("kl": 可乐 before 巧克力棒). An empty query matches everything from the start.
     enum class Match { None, Inside, Start };
     Match match(const SearchQuery& query, const QString& type, const QString& name);
+    // The same with the name's initials at hand.
+    static Match match(const SearchQuery& query, const QString& type, const QString& name, const QString& initials);
     bool matches(const SearchQuery& query, const QString& type, const QString& name)
     {
         return match(query, type, name) != Match::None;
