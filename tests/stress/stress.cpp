@@ -429,14 +429,17 @@ private:
     // The present rows of each booking of the round, by the tag in their 经手 / 用户名 field.
     void check(int round, const Period& period, QList<Booked>& booked)
     {
-        QString why;
-        if (!ShopDatabase::checkFile(m_folder.database(), true, &why)) {
-            fault(round, u"integrity: "_s + why);
-            return;
-        }
+        // The shop is opened as the next start of the program opens it: read and write, which
+        // recovers what the killed child left in the journal. Only then is its integrity checked
+        // (a read-only connection cannot do that recovery).
         auto db = ShopDatabase::open(m_folder.database());
         if (!db) {
             fault(round, u"the shop does not open"_s);
+            return;
+        }
+        QString why;
+        if (!ShopDatabase::checkFile(m_folder.database(), true, &why)) {
+            fault(round, u"integrity: "_s + why);
             return;
         }
         const BookCheck books = checkBooks(*db, kEpoch.addYears(100));
