@@ -328,6 +328,28 @@ bool ShopDatabase::exec(QStringView operation, const QString& sql, const QVarian
     return ok;
 }
 
+bool ShopDatabase::eachRow(QStringView operation, const QString& sql, const QVariantList& values,
+                           const std::function<void(const QSqlQuery&)>& row)
+{
+    QSqlQuery* q = faulted(operation) || !usable() ? nullptr : prepared(operation, sql);
+    if (!q) {
+        failStatement();
+        return false;
+    }
+    for (qsizetype i = 0; i < values.size(); ++i)
+        q->bindValue(static_cast<int>(i), values[i]);
+    if (!q->exec()) {
+        qWarning("store: %s failed: %s", qPrintable(operation.toString()), qPrintable(q->lastError().text()));
+        q->finish();
+        failStatement();
+        return false;
+    }
+    while (q->next())
+        row(*q);
+    q->finish();
+    return true;
+}
+
 double ShopDatabase::sum(QStringView operation, const QString& sql, const QVariantList& values)
 {
     const auto rows = select<double>(operation, sql, values, [](const QSqlQuery& q) { return q.value(0).toDouble(); });

@@ -204,7 +204,8 @@ private:
     double sum(QStringView operation, const QString& sql, const QVariantList& values);
 
     QList<Article> readArticles(QStringView operation, const QString& condition, const QVariantList& values);
-    // Runs a read and hands each row to row; false when the statement failed (statisticsstore.cpp).
+    // Runs a read and hands each row to row; false when the statement failed. A failure inside a
+    // transaction fails the booking. select() collects rows through it.
     bool eachRow(QStringView operation, const QString& sql, const QVariantList& values,
                  const std::function<void(const QSqlQuery&)>& row);
 

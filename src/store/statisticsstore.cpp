@@ -9,28 +9,6 @@ using namespace storeinternal;
 
 // ---------------------------------------------------------------- statistics
 
-bool ShopDatabase::eachRow(QStringView operation, const QString& sql, const QVariantList& values,
-                           const std::function<void(const QSqlQuery&)>& row)
-{
-    QSqlQuery* q = faulted(operation) || !usable() ? nullptr : prepared(operation, sql);
-    if (!q) {
-        failStatement();
-        return false;
-    }
-    for (qsizetype i = 0; i < values.size(); ++i)
-        q->bindValue(static_cast<int>(i), values[i]);
-    if (!q->exec()) {
-        qWarning("store: %s failed: %s", qPrintable(operation.toString()), qPrintable(q->lastError().text()));
-        q->finish();
-        failStatement();
-        return false;
-    }
-    while (q->next())
-        row(*q);
-    q->finish();
-    return true;
-}
-
 std::optional<PeriodTotals> ShopDatabase::periodTotals(const Period& period)
 {
     PeriodTotals totals;

@@ -57,22 +57,7 @@ template <typename Row, typename Reader>
 QList<Row> ShopDatabase::select(QStringView operation, const QString& sql, const QVariantList& values, Reader read)
 {
     QList<Row> rows;
-    QSqlQuery* q = faulted(operation) || !m_db.isOpen() ? nullptr : prepared(operation, sql);
-    if (!q) {
-        failStatement();
-        return rows;
-    }
-    for (qsizetype i = 0; i < values.size(); ++i)
-        q->bindValue(static_cast<int>(i), values[i]);
-    if (!q->exec()) {
-        qWarning("store: %s failed: %s", qPrintable(operation.toString()), qPrintable(q->lastError().text()));
-        q->finish();
-        failStatement();
-        return rows;
-    }
-    while (q->next())
-        rows.append(read(*q));
-    q->finish();
+    eachRow(operation, sql, values, [&rows, &read](const QSqlQuery& q) { rows.append(read(q)); });
     return rows;
 }
 
