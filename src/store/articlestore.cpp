@@ -27,6 +27,23 @@ QList<Article> ShopDatabase::readArticles(QStringView operation, const QString& 
     // SQLite handle with statements kept for the run: going through QVariant for each value doubled
     // the time of a refill.
     QList<Article> rows;
+    if (onServer()) {
+        // A booking that reads an article writes its figures back: the row stays locked until the
+        // booking ends, so that another program's booking cannot change it in between.
+        const QString lock = m_depth > 0 ? dialect::rowLock(m_engine) : QString();
+        eachRow(operation, u"SELECT "_s + kArticleColumns + u" FROM 销售主表 "_s + condition + lock, values,
+                [&rows](const QSqlQuery& q) {
+                    Article a;
+                    a.id = q.value(0).toLongLong();
+                    QString* const fields[] = {&a.type, &a.name,      &a.price,     &a.warning,
+                                               &a.spec, &a.remark,    &a.warehouse, &a.bar,
+                                               &a.sold, &a.purchased, &a.added,     &a.purchasePrice};
+                    for (int c = 0; c < 12; ++c)
+                        *fields[c] = text(q.value(c + 1));
+                    rows.append(std::move(a));
+                });
+        return rows;
+    }
     if (faulted(operation) || !usable()) {
         failStatement();
         return rows;
@@ -120,15 +137,16 @@ qint64 ShopDatabase::insertArticle(const ArticleDetails& d)
         return 0;
     }
     QSqlQuery q(m_db);
-    q.prepare(u"INSERT INTO 销售主表 (类型,商品名称,预设售价,警告,规格,备注) VALUES (?,?,?,?,?,?)"_s);
-    for (const QVariant& v : QVariantList{d.type, d.name, d.price, d.warning, d.spec, d.remark})
-        q.addBindValue(v);
-    if (!q.exec()) {
+    q.prepare(u"INSERT INTO 销售主表 (类型,商品名称,预设售价,警告,规格,备注) VALUES (?,?,?,?,?,?) RETURNING ID"_s);
+    bind(q, {d.type, d.name, d.price, d.warning, d.spec, d.remark});
+    if (!q.exec() || !q.next()) {
         qWarning("store: insertArticle failed: %s", qPrintable(q.lastError().text()));
         failStatement();
         return 0;
     }
-    return q.lastInsertId().toLongLong();
+    const qint64 id = q.value(0).toLongLong();
+    q.finish();
+    return id;
 }
 
 bool ShopDatabase::updateArticleDetails(qint64 id, const QString& price, qint64 warning, const QString& spec,
@@ -164,16 +182,16 @@ bool ShopDatabase::setTransfer(qint64 id, qint64 warehouse, qint64 added, qint64
 bool ShopDatabase::addWarehousePurchase(qint64 id, double pieces, const QString& purchasePrice)
 {
     return exec(u"addWarehousePurchase",
-                u"UPDATE 销售主表 SET 进货=CAST(进货+? AS INTEGER), 库存=CAST(库存+? AS INTEGER), 入货单价=? "
-                u"WHERE ID=?"_s,
+                u"UPDATE 销售主表 SET 进货="_s + dialect::cutToWhole(m_engine, u"进货+?"_s) + u", 库存="_s +
+                    dialect::cutToWhole(m_engine, u"库存+?"_s) + u", 入货单价=? WHERE ID=?"_s,
                 {pieces, pieces, purchasePrice, id});
 }
 
 bool ShopDatabase::addBarPurchase(qint64 id, double pieces, const QString& purchasePrice)
 {
     return exec(u"addBarPurchase",
-                u"UPDATE 销售主表 SET 加货=CAST(加货+? AS INTEGER), 吧台=CAST(吧台+? AS INTEGER), 入货单价=? "
-                u"WHERE ID=?"_s,
+                u"UPDATE 销售主表 SET 加货="_s + dialect::cutToWhole(m_engine, u"加货+?"_s) + u", 吧台="_s +
+                    dialect::cutToWhole(m_engine, u"吧台+?"_s) + u", 入货单价=? WHERE ID=?"_s,
                 {pieces, pieces, purchasePrice, id});
 }
 

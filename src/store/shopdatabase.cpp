@@ -23,55 +23,7 @@ namespace tavrin {
 
 namespace {
 
-// The schema of a shop database. Whole numbers are INTEGER, money NUMERIC, texts TEXT; date-time
-// columns hold 'YYYY-MM-DD HH:MM:SS' text so that inclusive BETWEEN bounds compare correctly.
-const char16_t* const kSchema[] = {
-    u"CREATE TABLE 销售主表 (ID INTEGER PRIMARY KEY AUTOINCREMENT, 类型 TEXT, 商品名称 TEXT, "
-    u"预设售价 NUMERIC, 警告 INTEGER, 规格 TEXT, 备注 TEXT, 库存 INTEGER NOT NULL DEFAULT 0, "
-    u"吧台 INTEGER NOT NULL DEFAULT 0, 销售数量 INTEGER NOT NULL DEFAULT 0, 进货 INTEGER NOT NULL DEFAULT 0, "
-    u"加货 INTEGER NOT NULL DEFAULT 0, 入货单价 NUMERIC NOT NULL DEFAULT 0)",
-    u"CREATE TABLE 销售明细表 (时间 TEXT, 类型 TEXT, 商品名称 TEXT, 数量 INTEGER, 单价 NUMERIC, "
-    u"总价 NUMERIC, 经手 TEXT)",
-    u"CREATE TABLE 入货详细表 (时间 TEXT, 类型 TEXT, 商品名称 TEXT, 单价 NUMERIC, 数量 INTEGER, "
-    u"总价 NUMERIC, 经手 TEXT, 位置 TEXT)",
-    u"CREATE TABLE 加货详细表 (时间 TEXT, 类型 TEXT, 商品名称 TEXT, 数量 INTEGER, 单价 NUMERIC, "
-    u"库存量 INTEGER, 吧台实存 INTEGER, 经手 TEXT)",
-    u"CREATE TABLE 交班状态表 (真实ID TEXT, 时间 TEXT, 时段 TEXT, 用户名 TEXT, 网费 NUMERIC, 点卡 NUMERIC, "
-    u"金额 NUMERIC, 备注 TEXT)",
-    u"CREATE TABLE 交班情况表 (真实ID TEXT, 类型 TEXT, 商品名称 TEXT, 入货 INTEGER, 库存 INTEGER, 加货 INTEGER, "
-    u"吧台 INTEGER, 数量 INTEGER, 单价 NUMERIC, 小计 NUMERIC)",
-    u"CREATE TABLE 员工表 (ID INTEGER PRIMARY KEY AUTOINCREMENT, 用户名 TEXT, 密码 TEXT, 电话号码 TEXT, "
-    u"身份证号码 TEXT, 上班时间 TEXT, 权限 TEXT)",
-    u"CREATE TABLE 信息表 (ID TEXT, 用户名 TEXT, 密码 TEXT, 时间 TEXT, 金额 TEXT)",
-    u"CREATE INDEX 销售明细表_时间 ON 销售明细表 (时间)",
-    u"CREATE INDEX 入货详细表_时间 ON 入货详细表 (时间)",
-    u"CREATE INDEX 加货详细表_时间 ON 加货详细表 (时间)",
-    u"CREATE INDEX 交班状态表_时间 ON 交班状态表 (时间)",
-    u"CREATE UNIQUE INDEX 交班状态表_唯一ID ON 交班状态表 (真实ID)",
-    u"CREATE INDEX 交班情况表_真实ID ON 交班情况表 (真实ID)",
-};
-
-const QStringList kTables = {u"销售主表"_s,   u"销售明细表"_s, u"入货详细表"_s, u"加货详细表"_s,
-                             u"交班状态表"_s, u"交班情况表"_s, u"员工表"_s,     u"信息表"_s};
-
 const QString kOwner = u"BOSS"_s;
-
-// The columns of each table, read from the schema above ("CREATE TABLE name (column TYPE …, …)").
-QHash<QString, QStringList> schemaColumns()
-{
-    QHash<QString, QStringList> columns;
-    for (const char16_t* statement : kSchema) {
-        const QString sql = QString::fromUtf16(statement);
-        if (!sql.startsWith(u"CREATE TABLE "_s))
-            continue;
-        const qsizetype open = sql.indexOf(u'(');
-        const QString table = sql.mid(13, open - 13).trimmed();
-        const QStringList parts = sql.mid(open + 1, sql.lastIndexOf(u')') - open - 1).split(u',');
-        for (const QString& part : parts)
-            columns[table] << part.trimmed().section(u' ', 0, 0);
-    }
-    return columns;
-}
 
 QString newConnectionName()
 {
@@ -82,11 +34,32 @@ QString newConnectionName()
 
 // ---------------------------------------------------------------- opening and creation
 
-ShopDatabase::ShopDatabase(QString path, QString connection)
-    : m_path(std::move(path)), m_connection(std::move(connection))
+ShopDatabase::ShopDatabase(QString location, QString connection)
+    : m_path(std::move(location)), m_connection(std::move(connection))
 {
-    m_db = QSqlDatabase::addDatabase(u"QSQLITE"_s, m_connection);
-    m_db.setDatabaseName(m_path);
+    if (dialect::looksLikeServerAddress(m_path)) {
+        m_engine = dialect::Engine::PostgreSQL;
+        m_server = dialect::parseServerAddress(m_path);
+        // The text as written may hold a password: it is never kept, logged or shown.
+        m_path = m_server ? m_server->text() : u"postgresql://…"_s;
+    }
+    addConnection();
+}
+
+void ShopDatabase::addConnection()
+{
+    m_db = QSqlDatabase::addDatabase(onServer() ? u"QPSQL"_s : u"QSQLITE"_s, m_connection);
+    if (!m_server) {
+        m_db.setDatabaseName(m_path);
+        return;
+    }
+    m_db.setHostName(m_server->host);
+    m_db.setPort(m_server->port);
+    m_db.setUserName(m_server->user);
+    m_db.setDatabaseName(m_server->database);
+    m_db.setConnectOptions(m_server->options);
+    // Money and the stock figures are NUMERIC there; they are read as numbers, as from a file.
+    m_db.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
 }
 
 ShopDatabase::~ShopDatabase()
@@ -108,29 +81,61 @@ void ShopDatabase::close()
     m_connection.clear();
 }
 
+ShopDatabase::OpenError ShopDatabase::connect(Access access, QString* why)
+{
+    const bool readOnly = access == Access::ReadOnly;
+    if (onServer() && !m_server)
+        return OpenError::BadAddress;
+    if (!onServer() && readOnly)
+        m_db.setConnectOptions(u"QSQLITE_OPEN_READONLY"_s);
+    if (!m_db.open()) {
+        if (why)
+            *why = m_db.lastError().text();
+        return onServer() ? OpenError::Unreachable : OpenError::NotAShop;
+    }
+    if (onServer() && readOnly) {
+        QSqlQuery q(m_db);
+        if (!q.exec(u"SET default_transaction_read_only = on"_s))
+            return OpenError::Unreachable;
+    }
+    if (!isShopDatabase()) {
+        if (why)
+            *why = u"不是本程序的数据库"_s;
+        return OpenError::NotAShop;
+    }
+    if (!readOnly && !configure())
+        return OpenError::NotAShop;
+    if (!readOnly)
+        upgrade();
+    return OpenError::None;
+}
+
 bool ShopDatabase::reopen()
 {
     if (m_db.isOpen())
         return true;
     close();
     m_sqlite = nullptr;
-    if (!QFileInfo(m_path).isFile())
+    if (!onServer() && !QFileInfo(m_path).isFile())
         return false;
     m_connection = newConnectionName();
-    m_db = QSqlDatabase::addDatabase(u"QSQLITE"_s, m_connection);
-    m_db.setDatabaseName(m_path);
-    if (!m_db.open() || !isShopDatabase() || !configure()) {
-        qWarning("store: cannot reopen %s", qPrintable(m_path));
+    addConnection();
+    QString why;
+    if (connect(Access::ReadWrite, &why) != OpenError::None) {
+        qWarning("store: cannot reopen %s: %s", qPrintable(m_path), qPrintable(why));
         close();
         return false;
     }
-    upgrade();
     return true;
 }
 
 bool ShopDatabase::configure()
 {
     QSqlQuery q(m_db);
+    if (onServer()) {
+        // A booking waits for rows another program's booking holds, but not forever.
+        return q.exec(u"SET lock_timeout = '30s'"_s) && q.exec(u"SET application_name = 'tavrin'"_s);
+    }
     // WAL with FULL sync: every commit is flushed to the log before it returns.
     return q.exec(u"PRAGMA journal_mode=WAL"_s) && q.exec(u"PRAGMA synchronous=FULL"_s);
 }
@@ -149,36 +154,35 @@ bool ShopDatabase::isShopDatabase()
 {
     QSqlQuery q(m_db);
     q.setForwardOnly(true);
-    if (!q.exec(u"SELECT name FROM sqlite_master WHERE type='table'"_s))
+    if (!q.exec(dialect::tableList(m_engine)))
         return false;
     QStringList found;
     while (q.next())
         found << q.value(0).toString();
-    for (const QString& table : kTables)
+    for (const QString& table : dialect::tables())
         if (!found.contains(table))
             return false;
     return true;
 }
 
-std::unique_ptr<ShopDatabase> ShopDatabase::open(const QString& path, OpenError* error, Access access)
+std::unique_ptr<ShopDatabase> ShopDatabase::open(const QString& location, OpenError* error, Access access, QString* why)
 {
-    auto fail = [error](OpenError e) {
-        if (error)
-            *error = e;
-        return nullptr;
-    };
-    if (!QFileInfo(path).isFile())
-        return fail(OpenError::Missing);
-    std::unique_ptr<ShopDatabase> db(new ShopDatabase(path, newConnectionName()));
-    const bool readOnly = access == Access::ReadOnly;
-    if (readOnly)
-        db->m_db.setConnectOptions(u"QSQLITE_OPEN_READONLY"_s);
-    if (!db->m_db.open() || !db->isShopDatabase() || (!readOnly && !db->configure()))
-        return fail(OpenError::NotAShop);
-    if (!readOnly)
-        db->upgrade();
+    OpenError outcome = OpenError::None;
+    std::unique_ptr<ShopDatabase> db;
+    if (!dialect::looksLikeServerAddress(location) && !QFileInfo(location).isFile()) {
+        outcome = OpenError::Missing;
+    } else if (dialect::looksLikeServerAddress(location) && !dialect::parseServerAddress(location, why)) {
+        outcome = OpenError::BadAddress;
+    } else {
+        db.reset(new ShopDatabase(location, newConnectionName()));
+        outcome = db->connect(access, why);
+        if (outcome != OpenError::None) {
+            qWarning("store: cannot open %s%s%s", qPrintable(db->path()), why ? ": " : "", why ? qPrintable(*why) : "");
+            db.reset();
+        }
+    }
     if (error)
-        *error = OpenError::None;
+        *error = outcome;
     return db;
 }
 
@@ -209,17 +213,16 @@ bool ShopDatabase::checkFile(const QString& path, bool thorough, QString* why)
             q.finish();
             if (problem.isEmpty()) {
                 QStringList found;
-                if (q.exec(u"SELECT name FROM sqlite_master WHERE type='table'"_s))
+                if (q.exec(dialect::tableList(dialect::Engine::SQLite)))
                     while (q.next())
                         found << q.value(0).toString();
-                for (const QString& table : kTables)
+                for (const QString& table : dialect::tables())
                     if (!found.contains(table))
                         problem = u"缺少数据表 "_s + table;
             }
             // Every table needs every column the program reads or writes; more columns may follow.
-            static const QHash<QString, QStringList> expected = schemaColumns();
-            for (qsizetype t = 0; problem.isEmpty() && t < kTables.size(); ++t) {
-                const QString& table = kTables[t];
+            for (qsizetype t = 0; problem.isEmpty() && t < dialect::tables().size(); ++t) {
+                const QString& table = dialect::tables()[t];
                 QStringList found;
                 q.prepare(u"SELECT name FROM pragma_table_info(?)"_s);
                 q.addBindValue(table);
@@ -228,7 +231,7 @@ bool ShopDatabase::checkFile(const QString& path, bool thorough, QString* why)
                 while (q.next())
                     found << q.value(0).toString();
                 q.finish();
-                for (const QString& column : expected.value(table))
+                for (const QString& column : dialect::columns(table))
                     if (problem.isEmpty() && !found.contains(column))
                         problem = u"数据表 "_s + table + u" 缺少列 "_s + column;
             }
@@ -239,20 +242,44 @@ bool ShopDatabase::checkFile(const QString& path, bool thorough, QString* why)
     return problem.isEmpty() || fail(problem);
 }
 
-bool ShopDatabase::create(const QString& path, const NewShop& shop, QString* error)
+bool ShopDatabase::create(const QString& location, const NewShop& shop, QString* error)
 {
-    if (QFileInfo::exists(path)) {
+    auto fail = [error](const QString& why) {
         if (error)
-            *error = u"file exists: "_s + path;
+            *error = why;
         return false;
-    }
+    };
+    const bool onServer = dialect::looksLikeServerAddress(location);
+    if (!onServer && QFileInfo::exists(location))
+        return fail(u"file exists: "_s + location);
+    QString why;
+    if (onServer && !dialect::parseServerAddress(location, &why))
+        return fail(why);
     const QString ownerHash = passwords::hash(shop.ownerPassword);
-    ShopDatabase db(path, newConnectionName());
-    bool ok = db.m_db.open() && db.configure();
+    ShopDatabase db(location, newConnectionName());
+    if (!db.m_db.open()) {
+        why = db.m_db.lastError().text();
+        db.close();
+        if (!onServer)
+            QFile::remove(location);
+        return fail(why);
+    }
+    if (onServer) {
+        // Only an empty database becomes a shop: a shop's tables there mean somebody's data.
+        QSqlQuery q(db.m_db);
+        if (!q.exec(dialect::tableList(db.m_engine)))
+            return fail(q.lastError().text());
+        while (q.next())
+            if (dialect::tables().contains(q.value(0).toString()))
+                return fail(u"数据库里已经有数据表 "_s + q.value(0).toString());
+    }
+    bool ok = db.configure();
     if (ok) {
         Transaction tx(db);
-        for (const char16_t* sql : kSchema)
-            ok = ok && db.exec(u"create schema", QString::fromUtf16(sql));
+        // Tables are made by plain statements: a server prepares only reads and writes of rows.
+        QSqlQuery q(db.m_db);
+        for (const QString& sql : dialect::schema(db.m_engine))
+            ok = ok && q.exec(sql);
         const QString insert = u"INSERT INTO 信息表 (ID,用户名,密码,时间,金额) VALUES (?,?,?,?,?)"_s;
         ok = ok && db.exec(u"create info row 1", insert,
                            {u"1"_s, shop.firstOnDuty, QString(u""_s), dateTimeText(shop.start), QString(u""_s)});
@@ -262,12 +289,12 @@ bool ShopDatabase::create(const QString& path, const NewShop& shop, QString* err
              db.exec(u"create boss row", insert, {u"3"_s, kOwner, ownerHash, QString(u""_s), QString(u""_s)});
         ok = ok && tx.commit();
     }
-    if (!ok && error)
-        *error = db.m_db.lastError().text();
-    db.close();
     if (!ok)
-        QFile::remove(path);
-    return ok;
+        why = db.m_db.lastError().text();
+    db.close();
+    if (!ok && !onServer)
+        QFile::remove(location);
+    return ok || fail(why);
 }
 
 // ---------------------------------------------------------------- statements
@@ -308,6 +335,17 @@ void ShopDatabase::failStatement()
         m_failedInTransaction = true;
 }
 
+void ShopDatabase::bind(QSqlQuery& q, const QVariantList& values) const
+{
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        // A file keeps an empty text as it is, also in a NUMERIC column; a server refuses it there.
+        // Every reader takes NULL for the empty text, so a server stores NULL instead.
+        const QVariant& v = values[i];
+        const bool emptyText = v.typeId() == QMetaType::QString && v.toString().isEmpty();
+        q.bindValue(static_cast<int>(i), onServer() && emptyText ? QVariant(QMetaType::fromType<QString>()) : v);
+    }
+}
+
 bool ShopDatabase::exec(QStringView operation, const QString& sql, const QVariantList& values)
 {
     bool ok = !faulted(operation) && usable();
@@ -315,8 +353,7 @@ bool ShopDatabase::exec(QStringView operation, const QString& sql, const QVarian
         QSqlQuery* q = prepared(operation, sql);
         ok = q != nullptr;
         if (ok) {
-            for (qsizetype i = 0; i < values.size(); ++i)
-                q->bindValue(static_cast<int>(i), values[i]);
+            bind(*q, values);
             ok = q->exec();
             if (!ok)
                 qWarning("store: %s failed: %s", qPrintable(operation.toString()), qPrintable(q->lastError().text()));
@@ -336,8 +373,7 @@ bool ShopDatabase::eachRow(QStringView operation, const QString& sql, const QVar
         failStatement();
         return false;
     }
-    for (qsizetype i = 0; i < values.size(); ++i)
-        q->bindValue(static_cast<int>(i), values[i]);
+    bind(*q, values);
     if (!q->exec()) {
         qWarning("store: %s failed: %s", qPrintable(operation.toString()), qPrintable(q->lastError().text()));
         q->finish();
@@ -399,6 +435,8 @@ bool ShopDatabase::Transaction::commit()
 
 bool ShopDatabase::limitGrowthForTests(int pages)
 {
+    if (onServer())
+        return false;
     QSqlQuery q(m_db);
     if (!q.exec(u"PRAGMA page_count"_s) || !q.next())
         return false;
@@ -420,6 +458,8 @@ bool ShopDatabase::copyTo(const QString& target, QString* error)
         return fail(u"a transaction is open"_s);
     if (faulted(u"copyTo") || !m_db.isOpen())
         return fail(u"the database is not open"_s);
+    if (onServer())
+        return copyServerTo(target, error);
     // VACUUM INTO writes a consistent snapshot even while the WAL holds unmerged pages. It refuses
     // an existing target, so it writes a temporary file that is then renamed over the target.
     const QString temporary = target + u".part"_s;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "datetimetext.h"
+#include "dialect.h"
 #include "rows.h"
 
 #include <QHash>
@@ -26,31 +27,45 @@ struct NewShop {
     QString ownerPassword; // stored hashed in the boss row
 };
 
-// The shop database bat.mdb: one SQLite connection, open for the whole run. Every statement the
-// program sends is one named operation below, with bound parameters; no statement is ever joined
-// from values. Writes return true when the statement ran (also when it changed no row).
+// The shop database: the file bat.mdb (SQLite), or a database on a PostgreSQL server when the
+// settings name one; one connection, open for the whole run. Every statement the program sends is
+// one named operation below, with bound parameters; no statement is ever joined from values.
+// Writes return true when the statement ran (also when it changed no row). Where the two kinds
+// differ in SQL is kept in dialect.h.
 //
 // Durability: the file runs in WAL mode with synchronous=FULL, so a committed booking is on disk
 // before the call returns and survives a crash or a power loss; an interrupted booking is rolled
-// back on the next open.
+// back on the next open. A server does the same for its database.
+//
+// Several programs may work on one server database at once. Bookings change stock relative to the
+// stored figures, and a booking that reads an article to write its figures back holds the row
+// locked until it ends; a booking that loses to another one (a deadlock) fails as a whole.
 class ShopDatabase {
 public:
-    enum class OpenError { None, Missing, NotAShop };
+    enum class OpenError { None, Missing, NotAShop, BadAddress, Unreachable };
 
     enum class Access { ReadWrite, ReadOnly };
-    // Opens an existing shop database; never creates the file. Read-only, nothing of the file is
-    // changed (no journal mode, no index added) and every write fails.
-    static std::unique_ptr<ShopDatabase> open(const QString& path, OpenError* error = nullptr,
-                                              Access access = Access::ReadWrite);
+    // Opens an existing shop database, a file path or a server address (postgresql://…); never
+    // creates the file. Read-only, nothing of the file is changed (no journal mode, no index added)
+    // and every write fails. On failure why, when given, says what went wrong.
+    static std::unique_ptr<ShopDatabase> open(const QString& location, OpenError* error = nullptr,
+                                              Access access = Access::ReadWrite, QString* why = nullptr);
     // Creates a new shop database with the eight empty tables and the three info rows. Fails when
-    // the file exists already.
-    static bool create(const QString& path, const NewShop& shop, QString* error = nullptr);
+    // the file exists already, or when the server database holds tables already.
+    static bool create(const QString& location, const NewShop& shop, QString* error = nullptr);
 
     ~ShopDatabase();
     ShopDatabase(const ShopDatabase&) = delete;
     ShopDatabase& operator=(const ShopDatabase&) = delete;
 
+    // The file path, or the server address (without any password).
     const QString& path() const { return m_path; }
+    bool onServer() const { return m_engine == dialect::Engine::PostgreSQL; }
+
+    // One counter at a time on a server database: the program whose person on duty logs in takes
+    // the counter for the rest of its run, and another program cannot take it meanwhile. Always
+    // true for a file (one program per folder is kept by the program's own lock).
+    bool claimCounter();
 
     // All or nothing: the statements run inside a scope are kept only when commit() succeeds.
     // Leaving the scope without commit rolls them back, and so does commit() after any statement
@@ -172,9 +187,13 @@ public:
     std::optional<QList<DaySales>> dailySales(const Period& period);
 
     // --- copies ---
-    // Writes a consistent copy of the open database to target (replacing a file of that name).
+    // Writes a consistent copy of the open database to target (replacing a file of that name), as
+    // a shop file; a server database is copied at one moment while other programs go on booking.
     // Not allowed while a transaction is open.
     bool copyTo(const QString& target, QString* error = nullptr);
+    // Replaces every row of the open server database with the rows of the shop file source, in
+    // one transaction (restoring a copy). Files are replaced as files (shopfile.h) instead.
+    bool replaceRowsFrom(const QString& source, QString* error = nullptr);
 
     // Whether the file at path is a sound shop database: it opens, passes SQLite's check (the
     // full integrity check when thorough, else the quick one) and holds the eight tables. Opens
@@ -188,8 +207,14 @@ public:
     bool reopen();
 
 private:
-    ShopDatabase(QString path, QString connection);
+    ShopDatabase(QString location, QString connection);
+    void addConnection();
+    OpenError connect(Access access, QString* why);
     bool configure();
+    // Copies every row of every table from one open connection to another, inside the target's
+    // transaction; from must see one moment throughout.
+    bool copyServerTo(const QString& target, QString* why);
+    static bool copyRows(QSqlDatabase& from, QSqlDatabase& to, dialect::Engine toEngine, QString* why);
     void upgrade();
     bool isShopDatabase();
     bool faulted(QStringView operation);
@@ -198,6 +223,7 @@ private:
     void failStatement();
     // The statement of that SQL text, prepared on first use and kept until the connection closes.
     QSqlQuery* prepared(QStringView operation, const QString& sql);
+    void bind(QSqlQuery& q, const QVariantList& values) const;
     bool exec(QStringView operation, const QString& sql, const QVariantList& values = {});
     template <typename Row, typename Reader>
     QList<Row> select(QStringView operation, const QString& sql, const QVariantList& values, Reader read);
@@ -211,6 +237,8 @@ private:
 
     QString m_path;
     QString m_connection;
+    dialect::Engine m_engine = dialect::Engine::SQLite;
+    std::optional<dialect::ServerAddress> m_server;
     sqlite3* m_sqlite = nullptr;
     QHash<QString, sqlite3_stmt*> m_articleStatements; // by condition, kept for the run
     QSqlDatabase m_db;

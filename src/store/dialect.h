@@ -1,0 +1,59 @@
+#pragma once
+
+// Everything in which the two kinds of shop database differ: the file bat.mdb (SQLite) and a
+// database on a PostgreSQL server. The store's statements are written once, in SQL both accept;
+// what cannot be written so is here, and nowhere else.
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace tavrin::dialect {
+
+enum class Engine { SQLite, PostgreSQL };
+
+// The eight tables of a shop database.
+const QStringList& tables();
+// The columns of a table that the program reads and writes, in their order of the file's schema.
+const QStringList& columns(const QString& table);
+// Whether the table has the integer key ID (销售主表, 员工表); the others keep their insertion
+// order in rowid.
+bool hasIdKey(const QString& table);
+
+// The statements that make the tables and indexes of a new shop database.
+QStringList schema(Engine engine);
+// A read listing the tables of the database in its first column.
+QString tableList(Engine engine);
+// Appended to a read of rows that the same booking then writes back: on a server the rows stay
+// locked against other programs until the booking ends. A file has one writer at a time anyway.
+QString rowLock(Engine engine);
+// expr cut toward zero to a whole number.
+QString cutToWhole(Engine engine, const QString& expr);
+// The first statement of a transaction that only reads, so that every read sees one moment.
+QString snapshotRead(Engine engine);
+// A read whose one value is true when this connection took the shop's counter or holds it already,
+// false when another connection holds it; it is let go when the connection ends. Empty for a file.
+QString claimCounter(Engine engine);
+// Statements that put the ID counters of 销售主表 and 员工表 behind their highest ID, after rows
+// were written with their IDs.
+QStringList resetIdCounters(Engine engine);
+
+// A shop database on a PostgreSQL server, as written in the settings:
+// postgresql://user@host:port/dbname[?sslmode=…]. The password never appears here; the client
+// library reads it from ~/.pgpass or the file PGPASSFILE names.
+struct ServerAddress {
+    QString host;
+    int port = 5432;
+    QString user;
+    QString database;
+    QString options; // connection options, "key=value;key=value"
+    // The address as written, for messages and logs.
+    QString text() const;
+};
+
+bool looksLikeServerAddress(const QString& location);
+// The address, or nothing with why telling what is wrong with it.
+std::optional<ServerAddress> parseServerAddress(const QString& location, QString* why = nullptr);
+
+} // namespace tavrin::dialect

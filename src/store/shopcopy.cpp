@@ -1,0 +1,185 @@
+// Copies between a server database and a shop file: backups of a server database are shop files,
+// so that the copies of both kinds are kept, pruned and restored alike.
+
+#include "shopdatabase.h"
+#include "storeinternal.h"
+
+#include <QFile>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QUuid>
+
+#include <filesystem>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace tavrin {
+
+namespace {
+
+// A connection to a shop file made for one copy, removed with the object.
+class FileConnection {
+public:
+    explicit FileConnection(const QString& path)
+        : m_name(u"copy-"_s + QUuid::createUuid().toString(QUuid::WithoutBraces))
+    {
+        m_db = QSqlDatabase::addDatabase(u"QSQLITE"_s, m_name);
+        m_db.setDatabaseName(path);
+    }
+    ~FileConnection()
+    {
+        m_db.close();
+        m_db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(m_name);
+    }
+    FileConnection(const FileConnection&) = delete;
+    FileConnection& operator=(const FileConnection&) = delete;
+    QSqlDatabase& db() { return m_db; }
+
+private:
+    QString m_name;
+    QSqlDatabase m_db;
+};
+
+bool run(QSqlDatabase& db, const QString& sql, QString* why)
+{
+    if (sql.isEmpty())
+        return true;
+    QSqlQuery q(db);
+    if (q.exec(sql))
+        return true;
+    if (why)
+        *why = q.lastError().text();
+    return false;
+}
+
+} // namespace
+
+bool ShopDatabase::copyRows(QSqlDatabase& from, QSqlDatabase& to, dialect::Engine toEngine, QString* why)
+{
+    for (const QString& table : dialect::tables()) {
+        const QStringList& columns = dialect::columns(table);
+        const QString list = columns.join(u',');
+        QSqlQuery read(from);
+        read.setForwardOnly(true);
+        // Rows go over in the order they were written, which the readers of the detail tables keep.
+        const QString order = dialect::hasIdKey(table) ? u"ID"_s : u"rowid"_s;
+        if (!read.exec(u"SELECT "_s + list + u" FROM "_s + table + u" ORDER BY "_s + order)) {
+            if (why)
+                *why = table + u": "_s + read.lastError().text();
+            return false;
+        }
+        QSqlQuery write(to);
+        QStringList marks;
+        marks.fill(u"?"_s, columns.size());
+        if (!write.prepare(u"INSERT INTO "_s + table + u" ("_s + list + u") VALUES ("_s + marks.join(u',') + u")"_s)) {
+            if (why)
+                *why = table + u": "_s + write.lastError().text();
+            return false;
+        }
+        while (read.next()) {
+            for (int c = 0; c < columns.size(); ++c) {
+                QVariant v = read.value(c);
+                if (toEngine == dialect::Engine::PostgreSQL && v.typeId() == QMetaType::QString &&
+                    v.toString().isEmpty())
+                    v = QVariant(QMetaType::fromType<QString>());
+                write.bindValue(c, v);
+            }
+            if (!write.exec()) {
+                if (why)
+                    *why = table + u": "_s + write.lastError().text();
+                return false;
+            }
+        }
+        if (read.lastError().isValid()) {
+            if (why)
+                *why = table + u": "_s + read.lastError().text();
+            return false;
+        }
+    }
+    for (const QString& sql : dialect::resetIdCounters(toEngine))
+        if (!run(to, sql, why))
+            return false;
+    return true;
+}
+
+bool ShopDatabase::copyServerTo(const QString& target, QString* why)
+{
+    const QString temporary = target + u".part"_s;
+    QFile::remove(temporary);
+    bool ok = false;
+    {
+        FileConnection file(temporary);
+        ok = file.db().open() && run(file.db(), u"PRAGMA synchronous=FULL"_s, why) && file.db().transaction();
+        for (const QString& sql : dialect::schema(dialect::Engine::SQLite))
+            ok = ok && run(file.db(), sql, why);
+        // One moment of the server database, while other programs go on booking.
+        ok = ok && m_db.transaction();
+        if (ok) {
+            ok = run(m_db, dialect::snapshotRead(m_engine), why) &&
+                 copyRows(m_db, file.db(), dialect::Engine::SQLite, why);
+            m_db.rollback();
+        }
+        ok = ok && file.db().commit();
+        if (!ok && why && why->isEmpty())
+            *why = file.db().lastError().text();
+    }
+    if (!ok) {
+        QFile::remove(temporary);
+        return false;
+    }
+    std::error_code ec;
+    std::filesystem::rename(std::filesystem::path(temporary.toStdU16String()),
+                            std::filesystem::path(target.toStdU16String()), ec);
+    if (ec) {
+        QFile::remove(temporary);
+        if (why)
+            *why = QString::fromStdString(ec.message());
+        return false;
+    }
+    return true;
+}
+
+bool ShopDatabase::replaceRowsFrom(const QString& source, QString* error)
+{
+    auto fail = [error](const QString& why) {
+        if (error)
+            *error = why;
+        return false;
+    };
+    if (!onServer())
+        return fail(u"only a server database is restored row by row"_s);
+    if (m_depth > 0)
+        return fail(u"a transaction is open"_s);
+    if (faulted(u"replaceRowsFrom") || !m_db.isOpen())
+        return fail(u"the database is not open"_s);
+    FileConnection file(source);
+    file.db().setConnectOptions(u"QSQLITE_OPEN_READONLY"_s);
+    if (!file.db().open())
+        return fail(file.db().lastError().text());
+    QString why;
+    bool ok = m_db.transaction();
+    // Every table is emptied first, all in the one transaction: another program sees the old rows
+    // or the new ones, never a mixture.
+    for (const QString& table : dialect::tables())
+        ok = ok && run(m_db, u"DELETE FROM "_s + table, &why);
+    ok = ok && file.db().transaction() && copyRows(file.db(), m_db, m_engine, &why);
+    file.db().rollback();
+    if (ok && m_db.commit())
+        return true;
+    if (why.isEmpty())
+        why = m_db.lastError().text();
+    m_db.rollback();
+    return fail(why);
+}
+
+bool ShopDatabase::claimCounter()
+{
+    const QString sql = dialect::claimCounter(m_engine);
+    if (sql.isEmpty())
+        return true;
+    const auto rows = select<bool>(u"claimCounter", sql, {}, [](const QSqlQuery& q) { return q.value(0).toBool(); });
+    return !rows.isEmpty() && rows.first();
+}
+
+} // namespace tavrin
