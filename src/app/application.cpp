@@ -37,9 +37,14 @@ int runApplication(const QString& home)
         return 1;
     }
 
-    context.db = ShopDatabase::open(context.folder.database());
+    const QString location = shopLocation(context.folder);
+    QString why;
+    context.db = ShopDatabase::open(location, nullptr, ShopDatabase::Access::ReadWrite, &why);
     if (!context.db) {
-        showMessage(u"连接数据库失败！！！"_s);
+        // A server can fail for many reasons the owner can mend: the second line tells which.
+        showMessage(dialect::looksLikeServerAddress(location) && !why.isEmpty()
+                        ? u"连接数据库失败！！！\n"_s + why
+                        : u"连接数据库失败！！！"_s);
         return 1;
     }
     MainWindow window(context);

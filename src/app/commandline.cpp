@@ -22,6 +22,8 @@ CommandLine parseCommandLine(const QStringList& arguments)
             folderArgument(c.newShop);
         else if (a == u"--check-shop"_s)
             folderArgument(c.checkShop);
+        else if (a == u"--server"_s)
+            folderArgument(c.server);
         else if (a == u"--demo"_s)
             c.demo = true;
         else
@@ -31,13 +33,15 @@ CommandLine parseCommandLine(const QStringList& arguments)
     }
     if (c.demo && c.newShop.isEmpty())
         c.error = u"--demo goes with --new-shop"_s;
+    if (!c.server.isEmpty() && c.newShop.isEmpty())
+        c.error = u"--server goes with --new-shop"_s;
     return c;
 }
 
 QString usageText()
 {
     return u"usage: tavrin [--home DIR]\n"
-           u"       tavrin --new-shop DIR [--demo]\n"
+           u"       tavrin --new-shop DIR [--server postgresql://user@host:port/dbname] [--demo]\n"
            u"       tavrin --check-shop DIR\n"_s;
 }
 

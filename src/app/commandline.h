@@ -7,10 +7,12 @@ namespace tavrin {
 
 // What the command line asks for. The program folder is the executable's folder unless --home
 // names another; --new-shop DIR [--demo] makes a new program folder and ends; --check-shop DIR
-// checks that the books of a shop add up, prints what it found and ends.
+// checks that the books of a shop add up, prints what it found and ends. --server URL with
+// --new-shop puts the new shop's database on that (empty) server database instead of bat.mdb.
 struct CommandLine {
     QString home;
     QString newShop;
+    QString server;
     QString checkShop;
     bool demo = false;
     QString error; // not empty when the command line could not be read

@@ -103,6 +103,11 @@ void LoginWindow::logIn()
         m_password->clear();
         m_password->setFocus();
         return;
+    case LoginResult::CounterElsewhere:
+        showMessage(u"[ "_s + m_db.currentShift().value_or(CurrentShiftRow{}).onDuty +
+                        u" ]正在另一台电脑上值班！请在那台电脑上交班或退出后再登陆。"_s,
+                    MessageIcon::None, QMessageBox::Ok, kDefaultMessageTitle, this);
+        return;
     case LoginResult::LoggedIn:
         accept();
         return;

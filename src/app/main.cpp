@@ -4,6 +4,7 @@
 #include "maintenance/bookcheck.h"
 #include "maintenance/shopcreation.h"
 #include "store/clock.h"
+#include "store/settings.h"
 #include "store/shopdatabase.h"
 #include "store/shopfolder.h"
 
@@ -29,7 +30,8 @@ int main(int argc, char* argv[])
         QStringList report;
         QString error;
         const tavrin::ShopFiller fill = command.demo ? tavrin::ShopFiller(tavrin::fillDemoShop) : tavrin::ShopFiller();
-        if (!tavrin::createShop(command.newShop, QCoreApplication::applicationDirPath(), fill, &report, &error)) {
+        if (!tavrin::createShop(command.newShop, QCoreApplication::applicationDirPath(), fill, &report, &error,
+                                command.server)) {
             std::fprintf(stderr, "tavrin: %s\n", qPrintable(error));
             return 1;
         }
@@ -41,7 +43,7 @@ int main(int argc, char* argv[])
     if (!command.checkShop.isEmpty()) {
         // Reads only: the shop is opened read-only and nothing of it changes.
         QCoreApplication core(argc, argv);
-        const QString path = tavrin::ShopFolder(command.checkShop).database();
+        const QString path = tavrin::shopLocation(tavrin::ShopFolder(command.checkShop));
         auto db = tavrin::ShopDatabase::open(path, nullptr, tavrin::ShopDatabase::Access::ReadOnly);
         if (!db) {
             std::fprintf(stderr, "tavrin: cannot open the shop database %s\n", qPrintable(path));

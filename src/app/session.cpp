@@ -62,6 +62,9 @@ LoginResult Session::login(ShopDatabase& db, const QString& name, const QString&
         const auto member = db.staffMember(name);
         if (!member || !db.verifyStaffPassword(name, password))
             return LoginResult::WrongStaffPassword;
+        // The person on duty works the counter: one program at a time.
+        if (!db.claimCounter())
+            return LoginResult::CounterElsewhere;
         user = name;
         bossMode = false;
         flags = member->flags;

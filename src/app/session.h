@@ -44,7 +44,8 @@ struct CurrentShift {
     QString previousCards;    // 点卡
 };
 
-enum class LoginResult { LoggedIn, NoName, WrongStaffPassword, WrongOwnerPassword };
+// CounterElsewhere: on a server database, another program works the counter for the person on duty.
+enum class LoginResult { LoggedIn, NoName, WrongStaffPassword, WrongOwnerPassword, CounterElsewhere };
 
 // Program-wide state of one run: the operating mode, the shop, the current shift, who is logged
 // in with which rights, and the one-shift period handed to the query windows. Windows read it;

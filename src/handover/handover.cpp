@@ -22,6 +22,8 @@ HandoverOutcome checkSuccessor(ShopDatabase& db, const HandoverInput& input, QSt
     const auto successor = db.staffMember(input.successor);
     if (!successor || !db.verifyStaffPassword(input.successor, input.password))
         return HandoverOutcome::WrongPassword;
+    if (!db.claimCounter())
+        return HandoverOutcome::CounterElsewhere;
     if (flags)
         *flags = successor->flags;
     return HandoverOutcome::HandedOver;

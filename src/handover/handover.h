@@ -24,6 +24,8 @@ enum class HandoverOutcome {
     NoSuccessor,   // "请接班人!!"
     ToOneself,     // "不能交班给自己!!!"
     WrongPassword, // "您输入的密码不对,请重新输入."
+    // On a server database another program works the counter; the shift is handed over there.
+    CounterElsewhere,
     Failed,        // "交班失败！！！"
 };
 
@@ -33,8 +35,8 @@ struct HandoverResult {
     QString successorFlags; // the successor's permission flags, for his login
 };
 
-// Checks the successor: chosen, not the user himself, and his password right. On success his
-// permission flags go into flags.
+// Checks the successor: chosen, not the user himself, and his password right; and that this program
+// works the counter. On success his permission flags go into flags.
 HandoverOutcome checkSuccessor(ShopDatabase& db, const HandoverInput& input, QString* flags);
 
 // Books the handover at the given moment as one transaction: info row 1 names the new shift, the

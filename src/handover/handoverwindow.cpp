@@ -317,6 +317,11 @@ void HandoverWindow::confirm()
         m_password->clear();
         m_password->setFocus();
         return;
+    case HandoverOutcome::CounterElsewhere:
+        showMessage(u"[ "_s + m_db.currentShift().value_or(CurrentShiftRow{}).onDuty +
+                        u" ]正在另一台电脑上值班，只能在那台电脑上交班！"_s,
+                    MessageIcon::None, QMessageBox::Ok, kDefaultMessageTitle, this);
+        return;
     case HandoverOutcome::Failed:
         showMessage(u"交班失败！！！"_s, MessageIcon::None, QMessageBox::Ok, kDefaultMessageTitle, this);
         return;

@@ -28,6 +28,25 @@ RestoreOutcome restoreShop(ShopDatabase& db, const ShopFolder& folder, const QSt
     if (!ShopDatabase::checkFile(chosen, true, &outcome.why))
         return outcome;
 
+    if (db.onServer()) {
+        // A server database takes the rows of the copy, all in one transaction; other programs on
+        // it see the old rows or the restored ones.
+        QDir().mkpath(folder.exitBackupFolder());
+        outcome.setAside = makeDatedCopy(db, folder.exitBackupFolder());
+        if (outcome.setAside.isEmpty()) {
+            outcome.why = u"无法把当前数据备份到 "_s + QDir::toNativeSeparators(folder.exitBackupFolder());
+            return outcome;
+        }
+        QString why;
+        if (!db.replaceRowsFrom(chosen, &why)) {
+            outcome.why = why;
+            return outcome;
+        }
+        db.close();
+        outcome.restored = true;
+        return outcome;
+    }
+
     const QString staged = path + u".restore"_s;
     auto refuse = [&](const QString& why) {
         QFile::remove(staged);

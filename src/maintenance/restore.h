@@ -24,6 +24,7 @@ struct RestoreOutcome {
 // 4. The connection is closed and the copy renamed over the shop database file.
 // After a success the connection stays closed: the program ends and its next start opens the
 // restored shop. After a failure of step 4 the connection is opened again.
+// A shop on a server takes the rows of the chosen file instead of steps 2 and 4, in one transaction.
 RestoreOutcome restoreShop(ShopDatabase& db, const ShopFolder& folder, const QString& chosen);
 
 } // namespace tavrin

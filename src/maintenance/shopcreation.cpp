@@ -49,7 +49,7 @@ const QString kFirstOnDuty = u"值班员"_s;
 } // namespace
 
 bool createShop(const QString& folderPath, const QString& shippedFolder, const ShopFiller& fill, QStringList* report,
-                QString* error)
+                QString* error, const QString& server)
 {
     QString ignored;
     if (!error)
@@ -66,6 +66,19 @@ bool createShop(const QString& folderPath, const QString& shippedFolder, const S
     }
     if (!copyShippedFiles(shippedFolder, folder, error))
         return false;
+    if (!server.isEmpty())
+        Settings(folder.settings()).write(keys::database, server);
+    const QString location = shopLocation(folder);
+    // A failed creation leaves no file behind. A server database keeps the tables made so far,
+    // which the error tells.
+    auto discard = [&] {
+        if (!server.isEmpty()) {
+            *error += u"; the new tables stay in "_s + location;
+            return;
+        }
+        for (const QString& suffix : {u""_s, u"-wal"_s, u"-shm"_s})
+            QFile::remove(folder.database() + suffix);
+    };
     const QString ownerPassword = Settings(folder.settings()).read(keys::initialOwnerPassword);
     if (ownerPassword.isEmpty()) {
         *error = u"the initial owner password is missing from "_s + folder.settings();
@@ -74,7 +87,7 @@ bool createShop(const QString& folderPath, const QString& shippedFolder, const S
     const bool filled = static_cast<bool>(fill);
     NewShop shop{filled ? u"星空网咖"_s : u"我的网吧"_s, filled ? QString() : kFirstOnDuty, Clock::now(),
                  ownerPassword};
-    if (!ShopDatabase::create(folder.database(), shop, error))
+    if (!ShopDatabase::create(location, shop, error))
         return false;
     if (report)
         report->append(u"owner: BOSS  initial password: "_s + ownerPassword);
@@ -82,24 +95,22 @@ bool createShop(const QString& folderPath, const QString& shippedFolder, const S
         // The person on duty of a new shop needs an account, or the first shift could never be
         // worked or handed over. The password is made here and told once.
         const QString password = passwords::generateDigits(6);
-        auto db = ShopDatabase::open(folder.database());
+        auto db = ShopDatabase::open(location);
         if (!db || password.isEmpty() || !db->insertStaff(kFirstOnDuty, password, {}, {}, {})) {
             *error = u"cannot create the account of the person on duty"_s;
             db.reset();
-            for (const QString& suffix : {u""_s, u"-wal"_s, u"-shm"_s})
-                QFile::remove(folder.database() + suffix);
+            discard();
             return false;
         }
         if (report)
             report->append(u"staff account: "_s + kFirstOnDuty + u"  password: "_s + password);
     }
     if (filled) {
-        auto db = ShopDatabase::open(folder.database());
+        auto db = ShopDatabase::open(location);
         if (!db || !fill(*db, report)) {
             *error = u"cannot fill the shop"_s;
             db.reset();
-            for (const QString& suffix : {u""_s, u"-wal"_s, u"-shm"_s})
-                QFile::remove(folder.database() + suffix);
+            discard();
             return false;
         }
     }

@@ -18,8 +18,9 @@ using ShopFiller = std::function<bool(ShopDatabase& db, QStringList* report)>;
 // Without a filler the shop is empty but for the account of the person on duty, whose password is
 // made up and told in report; a filler (the demo café) fills the shop instead. Lines worth telling
 // the user (the accounts) are added to report. The folder may exist but must not hold a shop
-// database yet.
+// database yet. With a server address the shop database is made on that server database, which
+// must hold no shop tables yet, and the settings name it.
 bool createShop(const QString& folder, const QString& shippedFolder, const ShopFiller& fill, QStringList* report,
-                QString* error);
+                QString* error, const QString& server = {});
 
 } // namespace tavrin

@@ -1,5 +1,6 @@
 #include "settings.h"
 
+#include "shopfolder.h"
 #include "words.h"
 
 #include <QFile>
@@ -152,6 +153,12 @@ void Settings::writeFreshInstallationValues() const
     };
     for (const auto& [key, value] : values)
         write(QStringView(key), value);
+}
+
+QString shopLocation(const ShopFolder& folder)
+{
+    const QString server = Settings(folder.settings()).read(keys::database).trimmed();
+    return server.isEmpty() ? folder.database() : server;
 }
 
 } // namespace tavrin

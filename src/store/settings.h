@@ -26,6 +26,9 @@ inline constexpr char16_t autoBackupDays[] = u"autobakdata";
 inline constexpr char16_t receiptPrinter[] = u"posprinter";
 // The owner password a new shop starts with; shown as the login hint for BOSS.
 inline constexpr char16_t initialOwnerPassword[] = u"initpwd";
+// The shop database on a PostgreSQL server, postgresql://user@host:port/dbname; empty for the file
+// bat.mdb of the program folder. Never a password: that stays in ~/.pgpass.
+inline constexpr char16_t database[] = u"database";
 } // namespace keys
 
 // The settings file: INI text in the local code page, every key in the section "user". It keeps
@@ -53,5 +56,9 @@ public:
 private:
     QString m_path;
 };
+
+class ShopFolder;
+// Where the folder's shop database is: the server its settings name, else its file bat.mdb.
+QString shopLocation(const ShopFolder& folder);
 
 } // namespace tavrin
