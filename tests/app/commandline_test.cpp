@@ -25,6 +25,9 @@ TEST(CommandLine, ReadsTheThreeForms)
         {{u"--home"_s}, {}, {}, false, true},
         {{u"--home"_s, u"--demo"_s}, {}, {}, false, true},
         {{u"--verbose"_s}, {}, {}, false, true},
+        {{u"--new-shop"_s, u"/tmp/s"_s, u"--server"_s, u"postgresql://o@db/shop"_s}, {}, u"/tmp/s"_s, false, false},
+        {{u"--server"_s, u"postgresql://o@db/shop"_s}, {}, {}, false, true},
+        {{u"--new-shop"_s, u"/tmp/s"_s, u"--server"_s}, {}, {}, false, true},
     };
     for (const Case& c : cases) {
         const CommandLine line = parseCommandLine(QStringList{u"tavrin"_s} + c.args);

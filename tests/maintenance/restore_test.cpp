@@ -197,5 +197,37 @@ TEST(ShopFile, AJournalStillInUseBlocksTheReplacement)
     EXPECT_TRUE(ShopDatabase::open(f.path()));
 }
 
+TEST(RestoreOnServer, TheServerTakesTheRowsOfTheCopyAndTheReplacedRowsAreKept)
+{
+    if (!test::ServerDatabase::available())
+        GTEST_SKIP() << "no test server (TAVRIN_TEST_SERVER)";
+    ShopFixture f(test::StoreKind::Server);
+    ASSERT_TRUE(f.db);
+    const ShopFolder folder(f.dir.path());
+    FixedClock clock(at(2024, 3, 7, 18, 30, 5));
+    f.db->insertArticle({u"饮料"_s, u"可乐"_s, u"3"_s, 5, {}, {}});
+    ASSERT_TRUE(f.db->insertSale(sale(u"可乐"_s, 1)));
+    const QString backup = f.dir.filePath(u"2024年3月6日.mdb"_s);
+    ASSERT_TRUE(f.db->copyTo(backup));
+    ASSERT_TRUE(f.db->insertSale(sale(u"可乐"_s, 2)));
+    auto office = ShopDatabase::open(f.location()); // another program on the same database
+
+    const RestoreOutcome outcome = restoreShop(*f.db, folder, backup);
+    ASSERT_TRUE(outcome.restored) << outcome.why.toStdString();
+    EXPECT_EQ(office->sales(kAllTime).size(), 1);
+    auto before = ShopDatabase::open(outcome.setAside);
+    ASSERT_TRUE(before);
+    EXPECT_EQ(before->sales(kAllTime).size(), 2);
+
+    // A chosen file that is no shop changes nothing.
+    const QString text = f.dir.filePath(u"x.mdb"_s);
+    QFile file(text);
+    file.open(QIODevice::WriteOnly);
+    file.write("不是数据库");
+    file.close();
+    EXPECT_FALSE(restoreShop(*office, folder, text).restored);
+    EXPECT_EQ(office->sales(kAllTime).size(), 1);
+}
+
 } // namespace
 } // namespace tavrin

@@ -10,6 +10,8 @@
 #include <QSet>
 #include <QTemporaryDir>
 
+#include "testsupport.h"
+
 #include <gtest/gtest.h>
 
 using namespace Qt::Literals::StringLiterals;
@@ -92,6 +94,31 @@ TEST(ShopCreation, NeedsTheInitialOwnerPasswordSetting)
     QString error;
     EXPECT_FALSE(createShop(target.path(), shipped.dir.path(), {}, nullptr, &error));
     EXPECT_FALSE(QFile::exists(ShopFolder(target.path()).database()));
+}
+
+TEST(ShopCreation, OnAServerTheSettingsNameTheDatabase)
+{
+    if (!test::ServerDatabase::available())
+        GTEST_SKIP() << "no test server (TAVRIN_TEST_SERVER)";
+    test::ServerDatabase server;
+    Shipped shipped;
+    QTemporaryDir target;
+    const ShopFolder folder(target.filePath(u"counter"_s));
+    QStringList report;
+    QString error;
+    ASSERT_TRUE(createShop(folder.root(), shipped.dir.path(), {}, &report, &error, server.address()))
+        << error.toStdString();
+    EXPECT_FALSE(QFile::exists(folder.database()));
+    EXPECT_EQ(shopLocation(folder), server.address());
+    auto db = ShopDatabase::open(shopLocation(folder));
+    ASSERT_TRUE(db);
+    EXPECT_TRUE(db->onServer());
+    EXPECT_EQ(db->staff().size(), 1);
+
+    // A second folder may point at the same database, but not make a second shop in it.
+    EXPECT_FALSE(createShop(target.filePath(u"office"_s), shipped.dir.path(), {}, nullptr, &error, server.address()));
+    EXPECT_TRUE(error.contains(u"已经有数据表"_s)) << error.toStdString();
+    EXPECT_EQ(db->staff().size(), 1);
 }
 
 } // namespace
