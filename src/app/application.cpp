@@ -42,9 +42,8 @@ int runApplication(const QString& home)
     context.db = ShopDatabase::open(location, nullptr, ShopDatabase::Access::ReadWrite, &why);
     if (!context.db) {
         // A server can fail for many reasons the owner can mend: the second line tells which.
-        showMessage(dialect::looksLikeServerAddress(location) && !why.isEmpty()
-                        ? u"连接数据库失败！！！\n"_s + why
-                        : u"连接数据库失败！！！"_s);
+        showMessage(dialect::looksLikeServerAddress(location) && !why.isEmpty() ? u"连接数据库失败！！！\n"_s + why
+                                                                                : u"连接数据库失败！！！"_s);
         return 1;
     }
     MainWindow window(context);
