@@ -7,11 +7,13 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QUrl>
 #include <QUuid>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -80,6 +82,18 @@ private:
     QString m_name;
     QString m_address;
 };
+
+// Whether condition comes true within a few seconds: a server lets go of what a closed connection
+// held only once that connection's server process has ended.
+inline bool eventually(const std::function<bool()>& condition)
+{
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        if (condition())
+            return true;
+        QThread::msleep(50);
+    }
+    return false;
+}
 
 // Where a fixture's shop database lives.
 enum class StoreKind { File, Server };

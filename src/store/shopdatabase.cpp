@@ -134,7 +134,8 @@ bool ShopDatabase::configure()
     QSqlQuery q(m_db);
     if (onServer()) {
         // A booking waits for rows another program's booking holds, but not forever.
-        return q.exec(u"SET lock_timeout = '30s'"_s) && q.exec(u"SET application_name = 'tavrin'"_s);
+        return q.exec(u"SET lock_timeout = '30s'"_s) && q.exec(u"SET application_name = 'tavrin'"_s) &&
+               q.exec(u"SET client_min_messages = warning"_s);
     }
     // WAL with FULL sync: every commit is flushed to the log before it returns.
     return q.exec(u"PRAGMA journal_mode=WAL"_s) && q.exec(u"PRAGMA synchronous=FULL"_s);

@@ -50,7 +50,8 @@ TEST_F(CounterOnServer, TheSecondProgramCannotWorkTheShiftButTheOwnerMayLogIn)
     const HandoverInput input{u"BOSS"_s, u"小李"_s, u"2222"_s, u"2024年3月1日8时"_s, u"0"_s, u"0"_s, u"0"_s, {}};
     EXPECT_EQ(checkSuccessor(*office, input, nullptr), HandoverOutcome::CounterElsewhere);
     f->db.reset();
-    EXPECT_EQ(checkSuccessor(*office, input, nullptr), HandoverOutcome::HandedOver);
+    EXPECT_TRUE(
+        test::eventually([&] { return checkSuccessor(*office, input, nullptr) == HandoverOutcome::HandedOver; }));
 }
 
 TEST_F(CounterOnServer, TheLoginWindowSaysWhoIsOnDuty)

@@ -102,7 +102,7 @@ TEST_F(OnServer, OneCounterAtATime)
     EXPECT_TRUE(f->db->claimCounter()); // taking it again keeps it
     EXPECT_FALSE(other->claimCounter());
     f->db.reset(); // the program ends
-    EXPECT_TRUE(other->claimCounter());
+    EXPECT_TRUE(test::eventually([&] { return other->claimCounter(); }));
 }
 
 TEST_F(OnServer, ABookingThatReadsAnArticleHoldsItAgainstAnother)
