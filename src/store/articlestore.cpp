@@ -30,7 +30,7 @@ QList<Article> ShopDatabase::readArticles(QStringView operation, const QString& 
     if (onServer()) {
         // A booking that reads an article writes its figures back: the row stays locked until the
         // booking ends, so that another program's booking cannot change it in between.
-        const QString lock = m_depth > 0 ? dialect::rowLock(m_engine) : QString();
+        const QString lock = m_depth > 0 && !m_readOnly ? dialect::rowLock(m_engine) : QString();
         eachRow(operation, u"SELECT "_s + kArticleColumns + u" FROM 销售主表 "_s + condition + lock, values,
                 [&rows](const QSqlQuery& q) {
                     Article a;

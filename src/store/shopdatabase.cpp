@@ -93,9 +93,12 @@ ShopDatabase::OpenError ShopDatabase::connect(Access access, QString* why)
             *why = m_db.lastError().text();
         return onServer() ? OpenError::Unreachable : OpenError::NotAShop;
     }
+    m_readOnly = readOnly;
     if (onServer() && readOnly) {
+        // Every transaction only reads, and sees one moment throughout (a check of the books
+        // while the counter sells).
         QSqlQuery q(m_db);
-        if (!q.exec(u"SET default_transaction_read_only = on"_s))
+        if (!q.exec(u"SET SESSION CHARACTERISTICS AS TRANSACTION ISOLATION LEVEL REPEATABLE READ, READ ONLY"_s))
             return OpenError::Unreachable;
     }
     if (!isShopDatabase()) {

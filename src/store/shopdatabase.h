@@ -131,6 +131,20 @@ public:
     double purchasesQuantity(const Period& period);
     // Quantity and 总价 of the purchases in the period, added up (handover history).
     PeriodSums purchaseSums(const Period& period);
+    // The same for each of several periods (the shifts of the handover history), read with one
+    // statement over the span they cover and added up as purchaseSums() adds them.
+    QList<PeriodSums> purchaseSums(const QList<Period>& periods);
+    // A booked line as the sums of several periods need it: 时间 as stored and two figures as the
+    // connection hands them out (whole number, decimal or null).
+    struct LineFigures {
+        QString time;
+        QVariant quantity;
+        QVariant value;
+    };
+    // Adds up the lines of each period, both bounds included, as SQL's sum() adds a column: null
+    // figures are left out; while every figure is a whole number the sum is exact, else it is the
+    // double sum of all figures in the order of the lines (lines of one 时间 in the order given).
+    static QList<PeriodSums> sumsPerPeriod(QList<LineFigures> lines, const QList<Period>& periods);
     bool deleteAllPurchases();
 
     // --- 加货详细表 (transfers to the bar) ---
@@ -138,6 +152,8 @@ public:
     QList<TransferLine> transfers(const Period& period);
     // Quantity and 单价 × 数量 of the transfers in the period, added up (handover history).
     PeriodSums transferSums(const Period& period);
+    // The same for each of several periods, read with one statement (see purchaseSums()).
+    QList<PeriodSums> transferSums(const QList<Period>& periods);
     bool deleteAllTransfers();
 
     // --- 交班状态表 / 交班情况表 (handovers) ---
@@ -238,6 +254,7 @@ private:
     QString m_path;
     QString m_connection;
     dialect::Engine m_engine = dialect::Engine::SQLite;
+    bool m_readOnly = false;
     std::optional<dialect::ServerAddress> m_server;
     sqlite3* m_sqlite = nullptr;
     QHash<QString, sqlite3_stmt*> m_articleStatements; // by condition, kept for the run

@@ -135,6 +135,20 @@ TEST_F(OnServer, ABookingThatReadsAnArticleHoldsItAgainstAnother)
     EXPECT_EQ(after->sold, u"2"_s);
 }
 
+TEST_F(OnServer, AReadOnlyConnectionReadsInsideATransactionAndWritesNothing)
+{
+    f->db->insertArticle({u"饮料"_s, u"可乐"_s, u"3"_s, 0, {}, {}});
+    auto reader = ShopDatabase::open(f->location(), nullptr, ShopDatabase::Access::ReadOnly);
+    ASSERT_TRUE(reader);
+    {
+        auto tx = reader->transaction(); // as the check of the books reads
+        EXPECT_EQ(reader->articles().size(), 1);
+        EXPECT_TRUE(tx.commit());
+    }
+    EXPECT_EQ(reader->insertArticle({u"饮料"_s, u"雪碧"_s, u"3"_s, 0, {}, {}}), 0);
+    EXPECT_EQ(f->db->articles().size(), 1);
+}
+
 TEST_F(OnServer, ACopyRestoredReplacesEveryRow)
 {
     const qint64 cola = f->db->insertArticle({u"饮料"_s, u"可乐"_s, u"3"_s, 0, {}, {}});
