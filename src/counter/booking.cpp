@@ -39,6 +39,11 @@ QString failureMessage(Booking result)
 Booking bookSales(ShopDatabase& db, const QList<QStringList>& lines, const QString& user)
 {
     auto tx = db.transaction();
+    QList<qint64> ids;
+    for (const QStringList& l : lines)
+        ids << l.value(line::id).toLongLong();
+    if (!db.lockArticles(ids))
+        return Booking::StockFailed;
     for (const QStringList& l : lines) {
         bool isId = false;
         const qint64 id = l.value(line::id).toLongLong(&isId);

@@ -146,6 +146,11 @@ QString failureMessage(PurchaseBooking result)
 PurchaseBooking bookPurchases(ShopDatabase& db, const QList<QStringList>& lines, const QString& user, bool barOnly)
 {
     auto tx = db.transaction();
+    QList<qint64> ids;
+    for (const QStringList& l : lines)
+        ids << l.value(pending::id).toLongLong();
+    if (!db.lockArticles(ids))
+        return PurchaseBooking::StockFailed;
     for (const QStringList& l : lines) {
         bool isId = false;
         const qint64 id = l.value(pending::id).toLongLong(&isId);

@@ -5,6 +5,8 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace tavrin {
@@ -199,6 +201,19 @@ bool ShopDatabase::moveToBar(qint64 id, double pieces)
 {
     return exec(u"moveToBar", u"UPDATE 销售主表 SET 库存=库存-?, 加货=加货+?, 吧台=吧台+? WHERE ID=?"_s,
                 {pieces, pieces, pieces, id});
+}
+
+bool ShopDatabase::lockArticles(QList<qint64> ids)
+{
+    const QString lock = dialect::rowLock(m_engine);
+    if (lock.isEmpty() || m_readOnly)
+        return true;
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    for (const qint64 id : std::as_const(ids))
+        if (!eachRow(u"lockArticles", u"SELECT ID FROM 销售主表 WHERE ID=?"_s + lock, {id}, [](const QSqlQuery&) {}))
+            return false;
+    return true;
 }
 
 bool ShopDatabase::resetShiftCounters()

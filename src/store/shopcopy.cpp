@@ -179,7 +179,8 @@ bool ShopDatabase::claimCounter()
     if (sql.isEmpty())
         return true;
     const auto rows = select<bool>(u"claimCounter", sql, {}, [](const QSqlQuery& q) { return q.value(0).toBool(); });
-    return !rows.isEmpty() && rows.first();
+    m_counterClaimed = !rows.isEmpty() && rows.first();
+    return m_counterClaimed;
 }
 
 } // namespace tavrin

@@ -369,8 +369,51 @@ bool ShopDatabase::exec(QStringView operation, const QString& sql, const QVarian
     return ok;
 }
 
+bool ShopDatabase::reconnectIfLost()
+{
+    if (!onServer() || m_depth > 1 || m_connection.isEmpty())
+        return false;
+    {
+        QSqlQuery probe(m_db);
+        if (probe.exec(u"SELECT 1"_s))
+            return false; // the connection works: the failure was the statement's own
+    }
+    qWarning("store: the connection to %s was lost; connecting again", qPrintable(m_path));
+    const bool hadCounter = m_counterClaimed;
+    close();
+    m_connection = newConnectionName();
+    addConnection();
+    QString why;
+    if (connect(m_readOnly ? Access::ReadOnly : Access::ReadWrite, &why) != OpenError::None) {
+        qWarning("store: cannot connect to %s again: %s", qPrintable(m_path), qPrintable(why));
+        return false;
+    }
+    // The counter went with the old connection; this program takes it again unless another has.
+    // (Asked directly: this may run while a booking's BEGIN is being made.)
+    if (hadCounter) {
+        QSqlQuery q(m_db);
+        m_counterClaimed = q.exec(dialect::claimCounter(m_engine)) && q.next() && q.value(0).toBool();
+        if (!m_counterClaimed)
+            qWarning("store: another program took the counter while the connection was lost");
+    }
+    return true;
+}
+
 bool ShopDatabase::eachRow(QStringView operation, const QString& sql, const QVariantList& values,
                            const std::function<void(const QSqlQuery&)>& row)
+{
+    // A read outside a booking that fails on a lost server connection is tried once more on a new one.
+    if (m_depth == 0 && onServer() && !faulted(operation) && usable()) {
+        bool ok = eachRowOnce(operation, sql, values, row);
+        if (!ok && reconnectIfLost())
+            ok = eachRowOnce(operation, sql, values, row);
+        return ok;
+    }
+    return eachRowOnce(operation, sql, values, row);
+}
+
+bool ShopDatabase::eachRowOnce(QStringView operation, const QString& sql, const QVariantList& values,
+                               const std::function<void(const QSqlQuery&)>& row)
 {
     QSqlQuery* q = faulted(operation) || !usable() ? nullptr : prepared(operation, sql);
     if (!q) {
@@ -401,6 +444,10 @@ ShopDatabase::Transaction::Transaction(ShopDatabase& db) : m_db(db)
     if (m_db.m_depth++ == 0) {
         m_db.m_failedInTransaction = false;
         m_db.m_began = !m_db.faulted(u"begin") && m_db.m_db.transaction();
+        // A server connection lost since the last booking (a restarted server, a network gap) is
+        // made again before the booking starts.
+        if (!m_db.m_began && m_db.reconnectIfLost())
+            m_db.m_began = m_db.m_db.transaction();
         if (!m_db.m_began) {
             m_db.m_failedInTransaction = true;
             qWarning("store: cannot begin a transaction: %s", qPrintable(m_db.m_db.lastError().text()));

@@ -113,6 +113,10 @@ public:
     bool addBarPurchase(qint64 id, double pieces, const QString& purchasePrice);
     bool moveToBar(qint64 id, double pieces);
     bool resetShiftCounters();
+    // Inside a booking on a server: locks the articles of these IDs, in the order of their IDs, so
+    // that two programs booking the same articles in different orders wait for each other instead
+    // of deadlocking. Nothing to do for a file. False when a lock could not be taken.
+    bool lockArticles(QList<qint64> ids);
     bool deleteArticle(qint64 id);
     bool deleteAllArticles();
 
@@ -250,11 +254,17 @@ private:
     // transaction fails the booking. select() collects rows through it.
     bool eachRow(QStringView operation, const QString& sql, const QVariantList& values,
                  const std::function<void(const QSqlQuery&)>& row);
+    bool eachRowOnce(QStringView operation, const QString& sql, const QVariantList& values,
+                     const std::function<void(const QSqlQuery&)>& row);
+    // On a server whose connection no longer answers, connects again (outside a booking only);
+    // true when it did.
+    bool reconnectIfLost();
 
     QString m_path;
     QString m_connection;
     dialect::Engine m_engine = dialect::Engine::SQLite;
     bool m_readOnly = false;
+    bool m_counterClaimed = false;
     std::optional<dialect::ServerAddress> m_server;
     sqlite3* m_sqlite = nullptr;
     QHash<QString, sqlite3_stmt*> m_articleStatements; // by condition, kept for the run

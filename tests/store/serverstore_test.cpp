@@ -149,6 +149,48 @@ TEST_F(OnServer, AReadOnlyConnectionReadsInsideATransactionAndWritesNothing)
     EXPECT_EQ(f->db->articles().size(), 1);
 }
 
+// Ends the server sessions of the program on the fixture's database, as a server restart does.
+void dropProgramConnections(const QString& location)
+{
+    const auto address = dialect::parseServerAddress(location);
+    ASSERT_TRUE(address);
+    {
+        QSqlDatabase admin = QSqlDatabase::addDatabase(u"QPSQL"_s, u"admin"_s);
+        admin.setHostName(address->host);
+        admin.setPort(address->port);
+        admin.setUserName(address->user);
+        admin.setDatabaseName(address->database);
+        ASSERT_TRUE(admin.open());
+        QSqlQuery q(admin);
+        ASSERT_TRUE(q.exec(u"SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
+                           u"WHERE application_name = 'tavrin' AND datname = current_database()"_s));
+        EXPECT_TRUE(test::eventually([&] {
+            return q.exec(u"SELECT count(*) FROM pg_stat_activity WHERE application_name = 'tavrin'"_s) && q.next() &&
+                   q.value(0).toInt() == 0;
+        }));
+        admin.close();
+    }
+    QSqlDatabase::removeDatabase(u"admin"_s);
+}
+
+TEST_F(OnServer, ALostConnectionIsMadeAgainForTheNextReadAndBooking)
+{
+    const qint64 id = f->db->insertArticle({u"饮料"_s, u"可乐"_s, u"3"_s, 0, {}, {}});
+    ASSERT_TRUE(f->db->claimCounter());
+    dropProgramConnections(f->location());
+    EXPECT_EQ(f->db->articles().size(), 1);
+    dropProgramConnections(f->location());
+    {
+        auto tx = f->db->transaction();
+        ASSERT_TRUE(f->db->moveToBar(id, 2));
+        ASSERT_TRUE(tx.commit());
+    }
+    EXPECT_EQ(f->db->article(id)->bar, u"2"_s);
+    // The program holds the counter again.
+    auto other = ShopDatabase::open(f->location());
+    EXPECT_FALSE(other->claimCounter());
+}
+
 TEST_F(OnServer, ACopyRestoredReplacesEveryRow)
 {
     const qint64 cola = f->db->insertArticle({u"饮料"_s, u"可乐"_s, u"3"_s, 0, {}, {}});
