@@ -81,6 +81,8 @@ private:
             ++m_refused;
             std::printf("refused %s %s\n", qPrintable(tag), why);
         }
+        // Said at once: a program killed in its next booking has told all before it.
+        std::fflush(stdout);
     }
 
     void checkout(ShopDatabase& db, const QList<Article>& shown, const QString& tag)

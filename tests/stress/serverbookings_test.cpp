@@ -2,7 +2,8 @@
 // books a thousand checkouts, stock-ins and moves to the bar on the same five articles as the
 // other. Afterwards every figure of every article must be its figure before plus what the detail
 // rows of the bookings add up to, every booking a program saw succeed must have all its detail
-// rows, and every booking it saw refused none.
+// rows, and every booking it saw refused none. A third program, killed in the middle of its
+// bookings, leaves each of them whole or absent.
 
 #include "counter/booking.h"
 #include "stock/replenish.h"
@@ -17,6 +18,7 @@
 #include <QHash>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -121,6 +123,11 @@ public:
         return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()).right(4000) : QString();
     }
     Report report() const { return readReport(m_out); }
+    void kill()
+    {
+        m_process.kill();
+        m_process.waitForFinished();
+    }
     const QString& tag() const { return m_tag; }
 
 private:
@@ -131,6 +138,9 @@ private:
 };
 
 class TwoPrograms : public ::testing::Test {
+public:
+    Report killed;
+
 protected:
     void SetUp() override
     {
@@ -177,6 +187,14 @@ TEST_F(TwoPrograms, BookingAtOnceEveryFigureAddsUpToTheDetailRows)
     ASSERT_TRUE(dir.isValid());
     Program first(dir, server->address(), u"A"_s, 1);
     Program second(dir, server->address(), u"B"_s, 2);
+    // A third program is killed in the middle of its bookings, whatever it is doing then.
+    {
+        Program third(dir, server->address(), u"C"_s, 3);
+        for (int wait = 0; wait < 400 && third.report().rowsOfDone.size() < 20; ++wait)
+            QThread::msleep(25);
+        third.kill();
+        killed = third.report();
+    }
     // A guard against a program that hangs, far beyond what a run takes and within the ctest limit.
     const QDeadlineTimer deadline(250000);
     const bool firstRan = first.finish(deadline);
@@ -217,7 +235,23 @@ TEST_F(TwoPrograms, BookingAtOnceEveryFigureAddsUpToTheDetailRows)
         std::printf("program %s: %d done, %d refused (%d short of stock)\n", tag.c_str(), r.done, r.refused,
                     r.shortOfStock);
     }
-    EXPECT_EQ(sales.size() + purchases.size() + transfers.size(), reportedRows);
+    // Of the killed program, what it saw booked is whole; the booking it was in when killed is whole
+    // or absent.
+    const qsizetype killedDone = killed.rowsOfDone.size();
+    const qsizetype killedRefused = killed.refusedTags.size();
+    EXPECT_GT(killedDone, 0);
+    EXPECT_LT(killedDone + killedRefused, kBookings);
+    for (auto it = killed.rowsOfDone.cbegin(); it != killed.rowsOfDone.cend(); ++it) {
+        EXPECT_EQ(rows.value(it.key()), it.value()) << "booking " << it.key().toStdString() << " is not whole";
+        reportedRows += it.value();
+    }
+    for (const QString& refused : killed.refusedTags)
+        EXPECT_EQ(rows.value(refused), 0) << "refused booking " << refused.toStdString() << " wrote rows";
+    const QString inFlight = u"C"_s + QString::number(killedDone + killedRefused + 1);
+    EXPECT_EQ(sales.size() + purchases.size() + transfers.size(), reportedRows + rows.value(inFlight));
+    std::printf("program C killed after %lld done, %lld refused; its booking then left %lld rows\n",
+                static_cast<long long>(killedDone), static_cast<long long>(killedRefused),
+                static_cast<long long>(rows.value(inFlight)));
 
     // Every figure is the figure before plus what the detail rows of the bookings add up to.
     for (const Article& a : before) {
