@@ -13,10 +13,12 @@ using tavrin::test::ShopFixture;
 namespace tavrin {
 namespace {
 
-class Handover : public ::testing::Test {
+class Handover : public ::testing::TestWithParam<test::StoreKind> {
 protected:
     void SetUp() override
     {
+        if (!f.db)
+            GTEST_SKIP() << "no test server (TAVRIN_TEST_SERVER)";
         ShopDatabase& db = *f.db;
         cola = db.insertArticle({u"饮料"_s, u"可乐"_s, u"2.50"_s, 0, {}, {}});
         db.setBarAndSold(cola, 7, 3);
@@ -40,12 +42,12 @@ protected:
                f.db->snapshots(u"JB202403070905r03"_s).isEmpty() && f.db->article(cola)->sold == u"3"_s;
     }
 
-    ShopFixture f;
+    ShopFixture f{GetParam()};
     qint64 cola = 0;
     qint64 chips = 0;
 };
 
-TEST_F(Handover, RecordsTheShiftAndStartsTheNext)
+TEST_P(Handover, RecordsTheShiftAndStartsTheNext)
 {
     const HandoverResult result = handOver(*f.db, input(u"小李"_s, u"2222"_s), at(2024, 3, 7, 9, 5, 3));
     ASSERT_EQ(result.outcome, HandoverOutcome::HandedOver);
@@ -86,7 +88,7 @@ TEST_F(Handover, RecordsTheShiftAndStartsTheNext)
     EXPECT_EQ(f.db->article(cola)->bar, u"7"_s);
 }
 
-TEST_F(Handover, RefusalsWriteNothing)
+TEST_P(Handover, RefusalsWriteNothing)
 {
     const std::tuple<QString, QString, HandoverOutcome> cases[] = {
         {QString(), u"2222"_s, HandoverOutcome::NoSuccessor},   {u"小王"_s, u"1111"_s, HandoverOutcome::ToOneself},
@@ -100,7 +102,7 @@ TEST_F(Handover, RefusalsWriteNothing)
     }
 }
 
-TEST_F(Handover, AFailingStatementWritesNothing)
+TEST_P(Handover, AFailingStatementWritesNothing)
 {
     // Reads count as much as writes: a handover whose article read failed would reset the counters
     // without a snapshot of them.
@@ -115,7 +117,7 @@ TEST_F(Handover, AFailingStatementWritesNothing)
     }
 }
 
-TEST_F(Handover, MomentsWithTheSameUnpaddedDigitsGetTheirOwnRecords)
+TEST_P(Handover, MomentsWithTheSameUnpaddedDigitsGetTheirOwnRecords)
 {
     const std::pair<QDateTime, QDateTime> pairs[] = {
         {at(2025, 1, 11, 10, 5, 3), at(2025, 11, 1, 10, 5, 3)},
@@ -138,7 +140,7 @@ TEST_F(Handover, MomentsWithTheSameUnpaddedDigitsGetTheirOwnRecords)
     }
 }
 
-TEST_F(Handover, ATakenIdIsRefused)
+TEST_P(Handover, ATakenIdIsRefused)
 {
     const QDateTime moment = at(2025, 1, 11, 10, 5, 3);
     ASSERT_TRUE(f.db->insertHandoverRecord({handoverId(moment), moment, {}, {}, u"小李"_s, {}, {}, {}, {}}));
@@ -149,6 +151,9 @@ TEST_F(Handover, ATakenIdIsRefused)
     EXPECT_EQ(f.db->currentShift()->onDuty, u"小王"_s);
     EXPECT_EQ(f.db->article(cola)->sold, u"3"_s);
 }
+
+INSTANTIATE_TEST_SUITE_P(BothStores, Handover, ::testing::Values(test::StoreKind::File, test::StoreKind::Server),
+                         test::storeKindName);
 
 } // namespace
 } // namespace tavrin

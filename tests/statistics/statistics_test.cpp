@@ -48,10 +48,12 @@ void buy(ShopDatabase& db, const QDateTime& when, qint64 quantity, const QString
 // dearer than it sells (−0.50 a piece), 2; 薯片 3, deleted since; 瓜子 once under its present name
 // (profit 1.50) and twice under its old name 老瓜子. Sales on the evening before and the morning
 // after lie outside the day.
-class SoldDay : public ::testing::Test {
+class SoldDay : public ::testing::TestWithParam<test::StoreKind> {
 protected:
     void SetUp() override
     {
+        if (!f.db)
+            GTEST_SKIP() << "no test server (TAVRIN_TEST_SERVER)";
         ShopDatabase& db = *f.db;
         addArticle(db, u"饮料"_s, u"可乐"_s, u"3.00"_s, u"2.00"_s, 10, 5);
         addArticle(db, u"饮料"_s, u"红牛"_s, u"6.00"_s, u"6.50"_s, 0, 4);
@@ -74,11 +76,11 @@ protected:
         buy(db, at(2024, 3, 8, 0, 0, 0), 99, u"198"_s);
     }
 
-    ShopFixture f;
+    ShopFixture f{GetParam()};
     const Period day = dayPeriod(QDate(2024, 3, 7));
 };
 
-TEST_F(SoldDay, OneDayGivesTheFiguresWorkedOutByHand)
+TEST_P(SoldDay, OneDayGivesTheFiguresWorkedOutByHand)
 {
     const std::optional<PeriodFigures> figures = periodFigures(*f.db, day);
     ASSERT_TRUE(figures);
@@ -91,7 +93,7 @@ TEST_F(SoldDay, OneDayGivesTheFiguresWorkedOutByHand)
     EXPECT_DOUBLE_EQ(figures->profit, loopProfit(*f.db, day));
 }
 
-TEST_F(SoldDay, ProfitFollowsThePresentPricesAndNames)
+TEST_P(SoldDay, ProfitFollowsThePresentPricesAndNames)
 {
     ShopDatabase& db = *f.db;
     const Article cola = *db.articleByTypeAndName(u"饮料"_s, u"可乐"_s);
@@ -103,7 +105,7 @@ TEST_F(SoldDay, ProfitFollowsThePresentPricesAndNames)
     EXPECT_DOUBLE_EQ(figures->profit, loopProfit(db, day));
 }
 
-TEST_F(SoldDay, PeriodsWithoutTradeGiveZeros)
+TEST_P(SoldDay, PeriodsWithoutTradeGiveZeros)
 {
     const std::optional<PeriodFigures> figures = periodFigures(*f.db, dayPeriod(QDate(2024, 3, 10)));
     ASSERT_TRUE(figures);
@@ -113,7 +115,7 @@ TEST_F(SoldDay, PeriodsWithoutTradeGiveZeros)
     EXPECT_EQ(figures->profit, 0);
 }
 
-TEST_F(SoldDay, AFailingStatementFailsTheFigures)
+TEST_P(SoldDay, AFailingStatementFailsTheFigures)
 {
     for (const QString& operation : {u"periodTotals"_s, u"articleSales"_s}) {
         f.db->setFaultHook([operation](QStringView op) { return op == operation; });
@@ -125,7 +127,7 @@ TEST_F(SoldDay, AFailingStatementFailsTheFigures)
     EXPECT_FALSE(f.db->stockValue());
 }
 
-TEST_F(SoldDay, StockIsValuedAtBothPrices)
+TEST_P(SoldDay, StockIsValuedAtBothPrices)
 {
     // 可乐 15 pieces, 红牛 4, 话梅 1.
     const std::optional<StockValue> stock = f.db->stockValue();
@@ -288,6 +290,9 @@ TEST(StatisticsTexts, WeekdaysDatesAndPanels)
     EXPECT_EQ(header[1].text, u"当前时间:2024年3月7日9时5分3秒"_s);
     EXPECT_EQ(header[2].text, u"星期四"_s);
 }
+
+INSTANTIATE_TEST_SUITE_P(BothStores, SoldDay, ::testing::Values(test::StoreKind::File, test::StoreKind::Server),
+                         test::storeKindName);
 
 } // namespace
 } // namespace tavrin

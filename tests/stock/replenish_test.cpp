@@ -14,22 +14,24 @@ namespace tavrin {
 namespace {
 
 // 可乐 at 2.50 with 10 in the warehouse and 4 at the bar.
-class Replenish : public ::testing::Test {
+class Replenish : public ::testing::TestWithParam<test::StoreKind> {
 protected:
     void SetUp() override
     {
+        if (!f.db)
+            GTEST_SKIP() << "no test server (TAVRIN_TEST_SERVER)";
         cola = f.db->insertArticle({u"饮料"_s, u"可乐"_s, u"2.50"_s, 5, u"12"_s, {}});
         ASSERT_TRUE(f.db->setTransfer(cola, 10, 0, 4));
     }
     Article article() const { return f.db->article(cola).value(); }
     QList<TransferLine> moved() const { return f.db->transfers({at(2024, 1, 1), at(2024, 12, 31)}); }
 
-    ShopFixture f;
+    ShopFixture f{GetParam()};
     FixedClock clock{at(2024, 3, 8, 10, 0, 0)};
     qint64 cola = 0;
 };
 
-TEST_F(Replenish, PiecesFitIntoTheWarehouse)
+TEST_P(Replenish, PiecesFitIntoTheWarehouse)
 {
     EXPECT_FALSE(transferAllowed(transferPieces(1, 12), 10));
     EXPECT_TRUE(transferAllowed(transferPieces(1, 1), 10));
@@ -37,7 +39,7 @@ TEST_F(Replenish, PiecesFitIntoTheWarehouse)
     EXPECT_TRUE(transferAllowed(transferPieces(-2, 1), 10));
 }
 
-TEST_F(Replenish, MovesPiecesAndWritesTheDetailRow)
+TEST_P(Replenish, MovesPiecesAndWritesTheDetailRow)
 {
     const TransferResult done = moveToBar(*f.db, cola, 6, u"小王"_s);
     ASSERT_EQ(done.result, Transfer::Moved);
@@ -61,7 +63,7 @@ TEST_F(Replenish, MovesPiecesAndWritesTheDetailRow)
     EXPECT_TRUE(entry.price.isEmpty() && entry.amount.isEmpty());
 }
 
-TEST_F(Replenish, EdgeAmounts)
+TEST_P(Replenish, EdgeAmounts)
 {
     // Back from the bar, nothing, the whole warehouse; the counter adds up.
     ASSERT_EQ(moveToBar(*f.db, cola, -2, u"小王"_s).result, Transfer::Moved);
@@ -76,7 +78,7 @@ TEST_F(Replenish, EdgeAmounts)
     EXPECT_EQ(moveToBar(*f.db, cola, 1, u"小王"_s).result, Transfer::TooMany);
 }
 
-TEST_F(Replenish, APurchaseBookedMeanwhileIsKept)
+TEST_P(Replenish, APurchaseBookedMeanwhileIsKept)
 {
     // The window showed 10 in the warehouse; a purchase of 24 is booked before it is confirmed.
     ASSERT_EQ(bookPurchases(*f.db, {pendingLine(QString::number(cola), u"可乐"_s, u"饮料"_s, u"1"_s, u"24"_s, u"36"_s)},
@@ -88,7 +90,7 @@ TEST_F(Replenish, APurchaseBookedMeanwhileIsKept)
     EXPECT_EQ(moved().first().warehouseAfter, 29);
 }
 
-TEST_F(Replenish, AFailedStatementMovesNothing)
+TEST_P(Replenish, AFailedStatementMovesNothing)
 {
     for (const QString& operation : {u"article"_s, u"moveToBar"_s, u"insertTransfer"_s, u"commit"_s}) {
         f.db->setFaultHook([operation](QStringView op) { return op == operation; });
@@ -100,6 +102,9 @@ TEST_F(Replenish, AFailedStatementMovesNothing)
     }
     EXPECT_EQ(moveToBar(*f.db, 999, 1, u"小王"_s).result, Transfer::Failed);
 }
+
+INSTANTIATE_TEST_SUITE_P(BothStores, Replenish, ::testing::Values(test::StoreKind::File, test::StoreKind::Server),
+                         test::storeKindName);
 
 } // namespace
 } // namespace tavrin

@@ -77,10 +77,12 @@ TEST(PurchaseEntry, PendingTotalWithThousandsSeparators)
 }
 
 // A shop with 可乐 (warehouse 10, bar 4) and 薯片, the clock at 2024-03-08 10:00.
-class Purchases : public ::testing::Test {
+class Purchases : public ::testing::TestWithParam<test::StoreKind> {
 protected:
     void SetUp() override
     {
+        if (!f.db)
+            GTEST_SKIP() << "no test server (TAVRIN_TEST_SERVER)";
         cola = f.db->insertArticle({u"饮料"_s, u"可乐"_s, u"2.50"_s, 5, u"24\\12"_s, {}});
         chips = f.db->insertArticle({u"零食"_s, u"薯片"_s, u"6"_s, 5, {}, {}});
         ASSERT_TRUE(f.db->setTransfer(cola, 10, 0, 4));
@@ -93,13 +95,13 @@ protected:
     Article article(qint64 id) const { return f.db->article(id).value(); }
     QList<PurchaseLine> booked() const { return f.db->purchases({at(2024, 1, 1), at(2024, 12, 31)}); }
 
-    ShopFixture f;
+    ShopFixture f{GetParam()};
     FixedClock clock{at(2024, 3, 8, 10, 0, 0)};
     qint64 cola = 0;
     qint64 chips = 0;
 };
 
-TEST_F(Purchases, TwoLocationsBookIntoTheWarehouse)
+TEST_P(Purchases, TwoLocationsBookIntoTheWarehouse)
 {
     ASSERT_EQ(bookPurchases(*f.db, {line(cola, u"可乐"_s, u"2"_s, u"24"_s, u"80"_s)}, u"小王"_s, false),
               PurchaseBooking::Booked);
@@ -121,7 +123,7 @@ TEST_F(Purchases, TwoLocationsBookIntoTheWarehouse)
     EXPECT_EQ(rows[0].location, u"仓库"_s);
 }
 
-TEST_F(Purchases, BarOnlyBooksIntoTheBar)
+TEST_P(Purchases, BarOnlyBooksIntoTheBar)
 {
     ASSERT_EQ(bookPurchases(*f.db, {line(cola, u"可乐"_s, u"1"_s, u"12"_s, u"18"_s)}, u"BOSS"_s, true),
               PurchaseBooking::Booked);
@@ -142,7 +144,7 @@ TEST_F(Purchases, BarOnlyBooksIntoTheBar)
     EXPECT_EQ(purchaseLogEntries({line(cola, u"可乐"_s, u"1"_s, u"12"_s, u"18"_s)}, false)[0].event, u"仓库进货"_s);
 }
 
-TEST_F(Purchases, SameArticleTwiceIsBookedTwiceTheLowerLineLast)
+TEST_P(Purchases, SameArticleTwiceIsBookedTwiceTheLowerLineLast)
 {
     // The list shows the newest line at the top; booking runs from the top down.
     const QList<QStringList> lines = {line(cola, u"可乐"_s, u"1"_s, u"12"_s, u"24"_s),
@@ -155,7 +157,7 @@ TEST_F(Purchases, SameArticleTwiceIsBookedTwiceTheLowerLineLast)
     EXPECT_EQ(booked().size(), 2);
 }
 
-TEST_F(Purchases, AFailureBooksNothingAndASecondSaveBooksEachLineOnce)
+TEST_P(Purchases, AFailureBooksNothingAndASecondSaveBooksEachLineOnce)
 {
     QList<QStringList> lines;
     for (int i = 0; i < 5; ++i)
@@ -180,7 +182,7 @@ TEST_F(Purchases, AFailureBooksNothingAndASecondSaveBooksEachLineOnce)
     EXPECT_EQ(failureMessage(PurchaseBooking::DetailFailed), u"明细入库失败！"_s);
 }
 
-TEST_F(Purchases, AFailedCommitBooksNothing)
+TEST_P(Purchases, AFailedCommitBooksNothing)
 {
     f.db->setFaultHook([](QStringView op) { return op == u"commit"; });
     EXPECT_EQ(bookPurchases(*f.db, {line(cola, u"可乐"_s, u"1"_s, u"1"_s, u"2"_s)}, u"小王"_s, false),
@@ -190,7 +192,7 @@ TEST_F(Purchases, AFailedCommitBooksNothing)
     EXPECT_TRUE(booked().isEmpty());
 }
 
-TEST_F(Purchases, AnArticleDeletedMeanwhileIsNotBooked)
+TEST_P(Purchases, AnArticleDeletedMeanwhileIsNotBooked)
 {
     ASSERT_TRUE(f.db->setTransfer(chips, 0, 0, 0));
     const QList<QStringList> lines = {line(cola, u"可乐"_s, u"1"_s, u"1"_s, u"2"_s),
@@ -221,6 +223,9 @@ TEST(StockGoodsRows, ReversedWithTotalStockAndPlainPrice)
     EXPECT_EQ(rows[1], (QStringList{u"3"_s, u"饮料"_s, u"可乐"_s, u"1.5"_s, u"12"_s, u"24"_s, u"1"_s}));
     EXPECT_EQ(articleTypes({a, b, a}), (QStringList{u"饮料"_s, u"零食"_s}));
 }
+
+INSTANTIATE_TEST_SUITE_P(BothStores, Purchases, ::testing::Values(test::StoreKind::File, test::StoreKind::Server),
+                         test::storeKindName);
 
 } // namespace
 } // namespace tavrin
