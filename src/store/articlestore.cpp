@@ -33,18 +33,8 @@ QList<Article> ShopDatabase::readArticles(QStringView operation, const QString& 
         // A booking that reads an article writes its figures back: the row stays locked until the
         // booking ends, so that another program's booking cannot change it in between.
         const QString lock = m_depth > 0 && !m_readOnly ? dialect::rowLock(m_engine) : QString();
-        eachRow(operation, u"SELECT "_s + kArticleColumns + u" FROM 销售主表 "_s + condition + lock, values,
-                [&rows](const QSqlQuery& q) {
-                    Article a;
-                    a.id = q.value(0).toLongLong();
-                    QString* const fields[] = {&a.type, &a.name,      &a.price,     &a.warning,
-                                               &a.spec, &a.remark,    &a.warehouse, &a.bar,
-                                               &a.sold, &a.purchased, &a.added,     &a.purchasePrice};
-                    for (int c = 0; c < 12; ++c)
-                        *fields[c] = text(q.value(c + 1));
-                    rows.append(std::move(a));
-                });
-        return rows;
+        return readServerArticles(operation, u"SELECT "_s + kArticleColumns + u" FROM 销售主表 "_s + condition + lock,
+                                  values);
     }
     if (faulted(operation) || !usable()) {
         failStatement();

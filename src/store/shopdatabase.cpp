@@ -75,6 +75,7 @@ void ShopDatabase::close()
     for (sqlite3_stmt* statement : std::as_const(m_articleStatements))
         sqlite3_finalize(statement);
     m_articleStatements.clear();
+    m_serverArticleStatements.clear();
     m_db.close();
     m_db = QSqlDatabase();
     QSqlDatabase::removeDatabase(m_connection);

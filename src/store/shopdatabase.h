@@ -138,17 +138,6 @@ public:
     // The same for each of several periods (the shifts of the handover history), read with one
     // statement over the span they cover and added up as purchaseSums() adds them.
     QList<PeriodSums> purchaseSums(const QList<Period>& periods);
-    // A booked line as the sums of several periods need it: 时间 as stored and two figures as the
-    // connection hands them out (whole number, decimal or null).
-    struct LineFigures {
-        QString time;
-        QVariant quantity;
-        QVariant value;
-    };
-    // Adds up the lines of each period, both bounds included, as SQL's sum() adds a column: null
-    // figures are left out; while every figure is a whole number the sum is exact, else it is the
-    // double sum of all figures in the order of the lines (lines of one 时间 in the order given).
-    static QList<PeriodSums> sumsPerPeriod(QList<LineFigures> lines, const QList<Period>& periods);
     bool deleteAllPurchases();
 
     // --- 加货详细表 (transfers to the bar) ---
@@ -160,6 +149,15 @@ public:
     QList<PeriodSums> transferSums(const QList<Period>& periods);
     bool deleteAllTransfers();
 
+private:
+    // The sums of several periods from one read: sql selects 时间 and the two figures of the lines
+    // between two bounds, in the order of 时间 and of booking. Each period's lines, both bounds
+    // included, are added up as SQL's sum() adds a column: null figures are left out; while every
+    // figure is a whole number the sum is exact, else it is the double sum of all figures in the
+    // order of the lines.
+    QList<PeriodSums> sumsPerPeriod(QStringView operation, const QString& sql, const QList<Period>& periods);
+
+public:
     // --- 交班状态表 / 交班情况表 (handovers) ---
     bool insertHandoverRecord(const HandoverRecord& record);
     // The record of that ID; of two records with one ID (older files only), the newest.
@@ -250,6 +248,9 @@ private:
     double sum(QStringView operation, const QString& sql, const QVariantList& values);
 
     QList<Article> readArticles(QStringView operation, const QString& condition, const QVariantList& values);
+    // The same on a server, through the connection's libpq handle (serverarticles.cpp).
+    QList<Article> readServerArticles(QStringView operation, const QString& sql, const QVariantList& values);
+    bool readServerArticlesOnce(const QString& sql, const QVariantList& values, QList<Article>& rows, QString* why);
     // Runs a read and hands each row to row; false when the statement failed. A failure inside a
     // transaction fails the booking. select() collects rows through it.
     bool eachRow(QStringView operation, const QString& sql, const QVariantList& values,
@@ -267,7 +268,8 @@ private:
     bool m_counterClaimed = false;
     std::optional<dialect::ServerAddress> m_server;
     sqlite3* m_sqlite = nullptr;
-    QHash<QString, sqlite3_stmt*> m_articleStatements; // by condition, kept for the run
+    QHash<QString, sqlite3_stmt*> m_articleStatements;    // by condition, kept for the run
+    QHash<QString, QByteArray> m_serverArticleStatements; // by statement: its name on the connection
     QSqlDatabase m_db;
     QHash<QString, QSqlQuery> m_statements;
     int m_depth = 0;
