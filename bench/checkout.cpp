@@ -1,5 +1,6 @@
 #include "checkout.h"
 
+#include "rawpg.h"
 #include "rawshop.h"
 
 #include "store/numbertext.h"
@@ -26,6 +27,30 @@ Booking bookingFor(const Article& a, qint64 quantity, const QDateTime& at)
     return {a.bar.toLongLong() - quantity,
             a.sold.toLongLong() + quantity,
             {at, {}, a.type, a.name, quantity, a.price, numberText(total), u"小王"_s}};
+}
+
+// The checkout through either raw connection: the statements of storeCheckout() in the same order.
+template <typename Raw> bool bookRaw(Raw& db, const Checkout& lines, const QDateTime& at)
+{
+    if (!db.begin())
+        return false;
+    for (const CheckoutLine& line : lines) {
+        const std::optional<Article> a = db.article(line.id);
+        bool ok = a.has_value();
+        if (ok) {
+            const Booking b = bookingFor(*a, line.quantity, at);
+            ok = db.setBarAndSold(line.id, b.bar, b.sold) && db.insertSale(b.sale);
+        }
+        if (!ok) {
+            db.rollback();
+            return false;
+        }
+    }
+    if (!db.commit()) {
+        db.rollback();
+        return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -61,25 +86,12 @@ bool storeCheckout(ShopDatabase& db, const Checkout& lines, const QDateTime& at)
 
 bool rawCheckout(RawShop& db, const Checkout& lines, const QDateTime& at)
 {
-    if (!db.begin())
-        return false;
-    for (const CheckoutLine& line : lines) {
-        const std::optional<Article> a = db.article(line.id);
-        bool ok = a.has_value();
-        if (ok) {
-            const Booking b = bookingFor(*a, line.quantity, at);
-            ok = db.setBarAndSold(line.id, b.bar, b.sold) && db.insertSale(b.sale);
-        }
-        if (!ok) {
-            db.rollback();
-            return false;
-        }
-    }
-    if (!db.commit()) {
-        db.rollback();
-        return false;
-    }
-    return true;
+    return bookRaw(db, lines, at);
+}
+
+bool rawCheckout(RawServer& db, const Checkout& lines, const QDateTime& at)
+{
+    return bookRaw(db, lines, at);
 }
 
 } // namespace tavrin::bench

@@ -14,6 +14,7 @@ class ShopDatabase;
 
 namespace tavrin::bench {
 
+class RawServer;
 class RawShop;
 
 // One checkout at the counter: ten different articles with their quantities.
@@ -44,5 +45,7 @@ private:
 bool storeCheckout(ShopDatabase& db, const Checkout& lines, const QDateTime& at);
 // The same statements straight through the SQLite C API.
 bool rawCheckout(RawShop& db, const Checkout& lines, const QDateTime& at);
+// The same statements straight through libpq, on a server database.
+bool rawCheckout(RawServer& db, const Checkout& lines, const QDateTime& at);
 
 } // namespace tavrin::bench

@@ -278,6 +278,11 @@ QString checkCounter(const CounterShop& shop)
     return {};
 }
 
+void refillDesk(benchmark::State& state, const QString& location, const QString& sortSetting)
+{
+    refillOurs(state, location, sortSetting);
+}
+
 void readArticlesRaw(benchmark::State& state, const QString& shop)
 {
     RawShop db(shop);

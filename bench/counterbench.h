@@ -28,6 +28,10 @@ struct CounterShop {
 //    straight through the SQLite C API followed by that read of the articles.
 std::vector<BenchPair> counterPairs(const std::vector<CounterShop>& shops);
 
+// The measured part of goods_refill: CounterDesk::refill() with that sort setting on a counter over
+// the shop at location (a file or a server address), then one round of events.
+void refillDesk(benchmark::State& state, const QString& location, const QString& sortSetting);
+
 // Baseline: all articles of a shop read through the SQLite C API.
 void readArticlesRaw(benchmark::State& state, const QString& shop);
 

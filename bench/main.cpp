@@ -7,6 +7,8 @@
 //                       20000; 0 leaves it out)
 //   --data=FOLDER       where generated shops are cached (default: bench-data in the build folder)
 //   --regenerate        throw the cached shops away and generate them again
+// The benchmarks of the store on a PostgreSQL server (serverbench.h, --benchmark_filter=server) need
+// the test server that TAVRIN_TEST_SERVER names and skip without it.
 
 #include "benchpair.h"
 #include "checkout.h"
@@ -15,6 +17,7 @@
 #include "largeshop.h"
 #include "rawshop.h"
 #include "searchbench.h"
+#include "serverbench.h"
 #include "statisticsbench.h"
 #include "stockbench.h"
 #include "stockviewbench.h"
@@ -321,6 +324,15 @@ public:
         return true;
     }
 
+    // The time of one benchmark that ran, by its name.
+    std::optional<RunTime> runTime(const std::string& name) const
+    {
+        const auto found = m_results.find(name);
+        if (found == m_results.end())
+            return std::nullopt;
+        return RunTime{found->second.milliseconds, found->second.label};
+    }
+
 private:
     struct Result {
         double milliseconds = 0;
@@ -338,7 +350,8 @@ void printHelp()
                 "  --articles=N        articles in the generated shop (default 5000)\n"
                 "  --wide-articles=N   articles in the second shop of the counter (default 20000; 0: none)\n"
                 "  --data=FOLDER       where generated shops are cached (default %s)\n"
-                "  --regenerate        generate the cached shops again\n\n",
+                "  --regenerate        generate the cached shops again\n"
+                "The server benchmarks (--benchmark_filter=server) need TAVRIN_TEST_SERVER (scripts/testserver).\n\n",
                 TAVRIN_BENCH_DATA);
     benchmark::PrintDefaultHelp();
 }
@@ -520,9 +533,13 @@ int main(int argc, char** argv)
     // The quick search: a letter typed within a third of a refill.
     const std::vector<BenchPair> search = searchPairs(s.shop.path, s.size.articles);
     registerBenchmarks(search);
+    // The store on a server: within 1.5 times libpq, beside the same on the shop file.
+    const std::vector<ServerBench> server = serverBenchmarks(s.shop.path, s.scratch, s.size.articles);
+    registerServerBenchmarks(server);
     TableReporter reporter{std::unique_ptr<benchmark::BenchmarkReporter>(benchmark::CreateDefaultDisplayReporter())};
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
+    finishServerBenchmarks();
     removeScratch(counterShops);
 
     std::FILE* out = console ? stdout : stderr;
@@ -548,5 +565,6 @@ int main(int argc, char** argv)
                           "of the histories: the same rows read through the store, without the window.\n");
     if (reporter.printTable(out, "the quick search", "refill", search, 1.0 / 3.0))
         std::fprintf(out, "baseline: a goods refill with the search empty, in the same run.\n");
+    printServerTable(out, server, [&reporter](const std::string& name) { return reporter.runTime(name); });
     return 0;
 }
