@@ -5,6 +5,7 @@
 #include "counterbench.h"
 #include "largeshop.h"
 #include "rawpg.h"
+#include "samerows.h"
 #include "servershop.h"
 
 #include "store/shopdatabase.h"
@@ -167,24 +168,6 @@ ServerBench threeSides(std::string name, std::string title, std::string side, do
 }
 
 // ---------------------------------------------------------------- checking that the sides agree
-
-bool sameArticle(const Article& a, const Article& b)
-{
-    return a.id == b.id && a.type == b.type && a.name == b.name && a.price == b.price && a.warning == b.warning &&
-           a.spec == b.spec && a.remark == b.remark && a.warehouse == b.warehouse && a.bar == b.bar &&
-           a.sold == b.sold && a.purchased == b.purchased && a.added == b.added && a.purchasePrice == b.purchasePrice;
-}
-
-bool sameSale(const SaleLine& a, const SaleLine& b)
-{
-    return a.timeText == b.timeText && a.time == b.time && a.type == b.type && a.name == b.name &&
-           a.quantity == b.quantity && a.price == b.price && a.total == b.total && a.user == b.user;
-}
-
-template <typename Row, typename Same> bool sameRows(const QList<Row>& a, const QList<Row>& b, Same same)
-{
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), same);
-}
 
 // The reads give equal, non-empty rows on the server through the store and through libpq, and on
 // the shop file through the store; one checkout booked by the store and one by libpq on the run's
