@@ -26,7 +26,7 @@ enum class HandoverOutcome {
     WrongPassword, // "您输入的密码不对,请重新输入."
     // On a server database another program works the counter; the shift is handed over there.
     CounterElsewhere,
-    Failed,        // "交班失败！！！"
+    Failed, // "交班失败！！！"
 };
 
 struct HandoverResult {
