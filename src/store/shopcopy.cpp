@@ -79,11 +79,8 @@ bool ShopDatabase::copyRows(QSqlDatabase& from, QSqlDatabase& to, dialect::Engin
         }
         while (read.next()) {
             for (int c = 0; c < columns.size(); ++c) {
-                QVariant v = read.value(c);
-                if (toEngine == dialect::Engine::PostgreSQL && v.typeId() == QMetaType::QString &&
-                    v.toString().isEmpty())
-                    v = QVariant(QMetaType::fromType<QString>());
-                write.bindValue(c, v);
+                const QVariant v = read.value(c);
+                write.bindValue(c, toEngine == dialect::Engine::PostgreSQL ? storeinternal::serverValue(v) : v);
             }
             if (!write.exec()) {
                 if (why)

@@ -342,13 +342,8 @@ void ShopDatabase::failStatement()
 
 void ShopDatabase::bind(QSqlQuery& q, const QVariantList& values) const
 {
-    for (qsizetype i = 0; i < values.size(); ++i) {
-        // A file keeps an empty text as it is, also in a NUMERIC column; a server refuses it there.
-        // Every reader takes NULL for the empty text, so a server stores NULL instead.
-        const QVariant& v = values[i];
-        const bool emptyText = v.typeId() == QMetaType::QString && v.toString().isEmpty();
-        q.bindValue(static_cast<int>(i), onServer() && emptyText ? QVariant(QMetaType::fromType<QString>()) : v);
-    }
+    for (qsizetype i = 0; i < values.size(); ++i)
+        q.bindValue(static_cast<int>(i), onServer() ? storeinternal::serverValue(values[i]) : values[i]);
 }
 
 bool ShopDatabase::exec(QStringView operation, const QString& sql, const QVariantList& values)
@@ -403,20 +398,21 @@ bool ShopDatabase::reconnectIfLost()
 bool ShopDatabase::eachRow(QStringView operation, const QString& sql, const QVariantList& values,
                            const std::function<void(const QSqlQuery&)>& row)
 {
-    // A read outside a booking that fails on a lost server connection is tried once more on a new one.
-    if (m_depth == 0 && onServer() && !faulted(operation) && usable()) {
-        bool ok = eachRowOnce(operation, sql, values, row);
-        if (!ok && reconnectIfLost())
-            ok = eachRowOnce(operation, sql, values, row);
-        return ok;
+    if (faulted(operation) || !usable()) {
+        failStatement();
+        return false;
     }
-    return eachRowOnce(operation, sql, values, row);
+    // A read outside a booking that fails on a lost server connection is tried once more on a new one.
+    bool ok = eachRowOnce(operation, sql, values, row);
+    if (!ok && m_depth == 0 && reconnectIfLost())
+        ok = eachRowOnce(operation, sql, values, row);
+    return ok;
 }
 
 bool ShopDatabase::eachRowOnce(QStringView operation, const QString& sql, const QVariantList& values,
                                const std::function<void(const QSqlQuery&)>& row)
 {
-    QSqlQuery* q = faulted(operation) || !usable() ? nullptr : prepared(operation, sql);
+    QSqlQuery* q = prepared(operation, sql);
     if (!q) {
         failStatement();
         return false;

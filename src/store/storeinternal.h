@@ -24,6 +24,14 @@ inline QString text(const QVariant& v)
     return v.toString();
 }
 
+// A value as a server takes it. A file keeps an empty text as it is, also in a NUMERIC column; a
+// server refuses it there. Every reader takes NULL for the empty text, so a server stores NULL.
+inline QVariant serverValue(const QVariant& v)
+{
+    const bool emptyText = v.typeId() == QMetaType::QString && v.toString().isEmpty();
+    return emptyText ? QVariant(QMetaType::fromType<QString>()) : v;
+}
+
 inline qint64 whole(const QVariant& v)
 {
     return v.typeId() == QMetaType::Double ? wholeNumber(v.toDouble()) : v.toLongLong();
