@@ -8,6 +8,7 @@
 #include "history/salesquerywindow.h"
 #include "store/clock.h"
 #include "store/datetimetext.h"
+#include "store/numbertext.h"
 #include "store/settings.h"
 #include "store/shopdatabase.h"
 #include "store/shopfolder.h"
@@ -19,7 +20,9 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -34,8 +37,9 @@ Period months(int count)
     return {QDateTime(month.from.date().addMonths(1 - count), QTime(0, 0)), month.to};
 }
 
-// The bare statements of the handover history: the period's records, then per record the sums of
-// the purchases booked in its shift. Prepared once, as the store keeps its statements.
+// The bare statements of the handover history: the period's records, then the purchases of the
+// span their shifts cover, added up per shift by their 时间. Prepared once, as the store keeps its
+// statements.
 class RawHistory {
 public:
     explicit RawHistory(const QString& path)
@@ -46,8 +50,9 @@ public:
                                "SELECT 真实ID,时间,时段,用户名,网费,点卡,金额,备注 FROM 交班状态表 WHERE 时间 "
                                "BETWEEN ? AND ? ORDER BY 时间, rowid",
                                -1, &m_records, nullptr) != SQLITE_OK ||
-            sqlite3_prepare_v2(m_db, "SELECT sum(数量), sum(总价) FROM 入货详细表 WHERE 时间 BETWEEN ? AND ?", -1,
-                               &m_sums, nullptr) != SQLITE_OK) {
+            sqlite3_prepare_v2(
+                m_db, "SELECT 时间, 数量, 总价 FROM 入货详细表 WHERE 时间 BETWEEN ? AND ? ORDER BY 时间, rowid", -1,
+                &m_lines, nullptr) != SQLITE_OK) {
             close();
         }
     }
@@ -57,47 +62,82 @@ public:
 
     bool isOpen() const { return m_db != nullptr; }
 
-    // The records of the period, and the number of shifts with purchases.
-    std::pair<qsizetype, qsizetype> run(const Period& period)
+    // The records of the period, and the quantity and value of each shift with purchases.
+    struct Result {
+        qsizetype records = 0;
+        QList<std::pair<qint64, double>> shifts;
+    };
+    Result run(const Period& period)
     {
         QStringList periods;
-        bindPeriod(m_records, period);
+        bindPeriod(m_records, storeDateTimeText(period.from).toUtf8(), storeDateTimeText(period.to).toUtf8());
         while (sqlite3_step(m_records) == SQLITE_ROW)
             periods.append(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(m_records, 2))));
         sqlite3_reset(m_records);
-        qsizetype shifts = 0;
+        // The shifts' bounds, up to the first 时段 that is no period, and the span they cover.
+        std::vector<std::pair<QByteArray, QByteArray>> shifts;
         for (const QString& text : periods) {
             const auto shift = readShiftPeriod(text);
             if (!shift)
                 break;
-            bindPeriod(m_sums, *shift);
-            if (sqlite3_step(m_sums) == SQLITE_ROW && sqlite3_column_int64(m_sums, 0) > 0)
-                ++shifts;
-            sqlite3_reset(m_sums);
+            shifts.emplace_back(storeDateTimeText(shift->from).toUtf8(), storeDateTimeText(shift->to).toUtf8());
         }
-        return {periods.size(), shifts};
+        Result result{periods.size(), {}};
+        if (shifts.empty())
+            return result;
+        QByteArray from = shifts.front().first;
+        QByteArray to = shifts.front().second;
+        for (const auto& [first, last] : shifts) {
+            from = std::min(from, first);
+            to = std::max(to, last);
+        }
+        struct Line {
+            QByteArray time;
+            qint64 quantity;
+            double value;
+        };
+        std::vector<Line> lines;
+        bindPeriod(m_lines, from, to);
+        while (sqlite3_step(m_lines) == SQLITE_ROW)
+            lines.push_back({QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(m_lines, 0)),
+                                        sqlite3_column_bytes(m_lines, 0)),
+                             sqlite3_column_int64(m_lines, 1), sqlite3_column_double(m_lines, 2)});
+        sqlite3_reset(m_lines);
+        for (const auto& [first, last] : shifts) {
+            const auto begin = std::lower_bound(lines.cbegin(), lines.cend(), first,
+                                                [](const Line& l, const QByteArray& t) { return l.time < t; });
+            const auto end = std::upper_bound(lines.cbegin(), lines.cend(), last,
+                                              [](const QByteArray& t, const Line& l) { return t < l.time; });
+            qint64 quantity = 0;
+            double value = 0;
+            for (auto it = begin; it < end; ++it) {
+                quantity += it->quantity;
+                value += it->value;
+            }
+            if (quantity > 0)
+                result.shifts.append({quantity, value});
+        }
+        return result;
     }
 
 private:
-    static void bindPeriod(sqlite3_stmt* statement, const Period& period)
+    static void bindPeriod(sqlite3_stmt* statement, const QByteArray& from, const QByteArray& to)
     {
-        const QByteArray from = storeDateTimeText(period.from).toUtf8();
-        const QByteArray to = storeDateTimeText(period.to).toUtf8();
         sqlite3_bind_text(statement, 1, from.constData(), static_cast<int>(from.size()), SQLITE_TRANSIENT);
         sqlite3_bind_text(statement, 2, to.constData(), static_cast<int>(to.size()), SQLITE_TRANSIENT);
     }
     void close()
     {
         sqlite3_finalize(m_records);
-        sqlite3_finalize(m_sums);
+        sqlite3_finalize(m_lines);
         sqlite3_close(m_db);
-        m_records = m_sums = nullptr;
+        m_records = m_lines = nullptr;
         m_db = nullptr;
     }
 
     sqlite3* m_db = nullptr;
     sqlite3_stmt* m_records = nullptr;
-    sqlite3_stmt* m_sums = nullptr;
+    sqlite3_stmt* m_lines = nullptr;
 };
 
 // A program folder for the settings the sales query writes (its summary setting).
@@ -145,7 +185,7 @@ void historyRaw(benchmark::State& state, const QString& shop, int count)
     const Period period = months(count);
     qsizetype rows = 0;
     for (auto _ : state) {
-        rows = raw.run(period).first;
+        rows = raw.run(period).records;
         benchmark::DoNotOptimize(rows);
     }
     rowsProcessed(state, rows, "handovers");
@@ -221,10 +261,18 @@ QString checkHistory(const QString& shop)
         return u"cannot open the shop for the history benchmarks"_s;
     FixedClock clock(benchmarkMonth().from);
     HandoverHistoryWindow history(*db, false, HistoryList::Purchases, {});
-    const auto [records, shifts] = rawHistory.run(benchmarkMonth());
-    if (records == 0 || history.handoverList()->rows()->rowCount() != records ||
-        history.shiftList()->rows()->rowCount() != shifts)
+    const RawHistory::Result raw = rawHistory.run(benchmarkMonth());
+    const TextListModel& shifts = *history.shiftList()->rows();
+    if (raw.records == 0 || history.handoverList()->rows()->rowCount() != raw.records ||
+        shifts.rowCount() != raw.shifts.size())
         return u"the handover history lists other shifts than the bare statements find"_s;
+    // The list shows the last shift first.
+    for (int i = 0; i < shifts.rowCount(); ++i) {
+        const auto& [quantity, value] = raw.shifts[raw.shifts.size() - 1 - i];
+        if (shifts.cell(i, shiftcol::quantity) != QString::number(quantity) ||
+            shifts.cell(i, shiftcol::value) != fixedText(value, 2))
+            return u"the handover history shows other sums than the bare statements give"_s;
+    }
     Scratch scratch;
     SalesQueryWindow sales(*db, scratch.settings, scratch.folder, {});
     sales.setDates(benchmarkMonth().from.date(), benchmarkMonth().to.date());

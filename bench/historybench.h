@@ -13,7 +13,8 @@ namespace tavrin::bench {
 // straight through the SQLite C API:
 //  - handover_history/<months>: "{本月查询}" of the history window on its per-shift purchase list
 //    (the handover list of the period and every shift's purchase sums), then one round of events.
-//    Baseline: the select of the period's handover records and one purchase-sum select per record.
+//    Baseline: the select of the period's handover records and the select of the purchases of the
+//    span their shifts cover, with each shift's lines added up.
 //  - sales_query/<months> and sales_summary/<months>: the sales of the period into the detail
 //    list, without and with the summary view, then one round of events. Baseline: the select of
 //    the period's sales.

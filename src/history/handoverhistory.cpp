@@ -3,6 +3,8 @@
 #include "store/numbertext.h"
 #include "store/shopdatabase.h"
 
+#include <QHash>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace tavrin {
@@ -84,18 +86,49 @@ HandoverTable handoverTable(const QList<HandoverRecord>& records)
     return table;
 }
 
+QList<Period> shiftPeriods(const QList<QStringList>& handoverRows)
+{
+    // One shift's end is the next one's start: each distinct piece is read once.
+    QHash<QString, std::optional<QDateTime>> read;
+    const auto readPiece = [&read](QStringView piece) {
+        const QString key = piece.trimmed().toString();
+        auto it = read.constFind(key);
+        if (it == read.constEnd())
+            it = read.insert(key, parseAnyDateTimeText(key));
+        return *it;
+    };
+    QList<Period> periods;
+    for (const QStringList& row : handoverRows) {
+        // As readShiftPeriod() cuts the text.
+        const QString text = row.value(handovercol::period);
+        QList<QStringView> pieces = QStringView(text).split(u"至 ");
+        if (pieces.size() > 1 && pieces.last().isEmpty())
+            pieces.removeLast();
+        if (pieces.size() != 2)
+            break;
+        const auto from = readPiece(pieces[0]);
+        const auto to = readPiece(pieces[1]);
+        if (!from || !to)
+            break;
+        periods.append({*from, *to});
+    }
+    return periods;
+}
+
 ShiftTable shiftTable(ShopDatabase& db, const QList<QStringList>& handoverRows, HistoryList list)
 {
     ShiftTable table;
+    const QList<Period> periods = shiftPeriods(handoverRows);
+    // One read for all the shifts.
+    const QList<PeriodSums> shifts =
+        list == HistoryList::Purchases ? db.purchaseSums(periods) : db.transferSums(periods);
     qint64 quantity = 0;
     double value = 0;
-    for (const QStringList& row : handoverRows) {
-        const auto period = readShiftPeriod(row.value(handovercol::period));
-        if (!period)
-            break;
-        const PeriodSums sums = list == HistoryList::Purchases ? db.purchaseSums(*period) : db.transferSums(*period);
+    for (qsizetype i = 0; i < shifts.size(); ++i) {
+        const PeriodSums& sums = shifts[i];
         if (sums.quantity <= 0)
             continue;
+        const QStringList& row = handoverRows[i];
         const QString valueText = fixedText(sums.value, 2);
         table.rows.append({row.value(handovercol::period), QString::number(sums.quantity), valueText,
                            row.value(handovercol::user), QString()});

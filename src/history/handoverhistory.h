@@ -57,6 +57,10 @@ struct HandoverTable {
 };
 HandoverTable handoverTable(const QList<HandoverRecord>& records);
 
+// The periods of the handover-list rows from the top, each 时段 read as readShiftPeriod() reads it,
+// up to the first one that cannot be read.
+QList<Period> shiftPeriods(const QList<QStringList>& handoverRows);
+
 // The per-shift list: for each handover-list row from the top, the purchases (or transfers) booked
 // between the start and the end of its 时段; a shift with nothing booked gets no row. Filling
 // stops at a row whose 时段 cannot be read as two date-times. The totals cover the rows listed:

@@ -7,6 +7,8 @@
 #include <QSet>
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -14,46 +16,35 @@ namespace tavrin {
 
 namespace {
 
-// The texts of the numbers a stock list shows, each distinct number written once: the articles of
-// a shop share few prices and stock figures, and writing a number costs more than finding it. The
-// texts are handed out as copies, which share their data: a reference into a hash would not outlive
-// the next insert.
-class NumberTexts {
+// The texts of the whole numbers a warning list shows, each distinct number written once: the
+// articles of a shop share few stock figures, and writing a number costs more than finding it.
+// The texts are handed out as copies, which share their data: a reference into a hash would not
+// outlive the next insert.
+class WholeTexts {
 public:
-    QString whole(qint64 value)
+    QString operator()(qint64 value)
     {
-        auto it = m_whole.constFind(value);
-        if (it == m_whole.constEnd())
-            it = m_whole.insert(value, QString::number(value));
-        return *it;
-    }
-    QString price(double value)
-    {
-        auto it = m_price.constFind(value);
-        if (it == m_price.constEnd())
-            it = m_price.insert(value, fixedText(value, 2));
-        return *it;
-    }
-    // numberText() of the value, with the number that text reads as.
-    struct Plain {
-        QString text;
-        double shown = 0;
-    };
-    Plain plain(double value)
-    {
-        auto it = m_plain.constFind(value);
-        if (it == m_plain.constEnd()) {
-            const QString text = numberText(value);
-            it = m_plain.insert(value, {text, readNumber(text)});
-        }
+        auto it = m_texts.constFind(value);
+        if (it == m_texts.constEnd())
+            it = m_texts.insert(value, QString::number(value));
         return *it;
     }
 
 private:
-    QHash<qint64, QString> m_whole;
-    QHash<double, QString> m_price;
-    QHash<double, Plain> m_plain;
+    QHash<qint64, QString> m_texts;
 };
+
+// The number the text numberText() writes for value reads as: value to 13 significant digits.
+double shownNumber(double value)
+{
+    if (!std::isfinite(value) || value == 0.0)
+        return 0.0;
+    char text[32];
+    const auto written = std::to_chars(text, text + sizeof text, value, std::chars_format::scientific, 12);
+    double shown = 0.0;
+    std::from_chars(text, written.ptr, shown);
+    return shown;
+}
 
 } // namespace
 
@@ -81,36 +72,85 @@ QList<ListColumn> warningColumns()
     return {{u"类型"_s, 50}, {u"产品名称"_s, 70}, {u"库存数量"_s, 70, Qt::AlignRight}};
 }
 
+StockRows::StockRows(QList<Article> articles) : m_articles(std::move(articles))
+{
+    m_figures.reserve(m_articles.size());
+    for (const Article& a : std::as_const(m_articles)) {
+        Figures f;
+        f.price = readNumber(a.price);
+        f.warehouse = readNumber(a.warehouse);
+        f.bar = readNumber(a.bar);
+        f.total = wholeNumber(f.warehouse + f.bar);
+        m_figures.append(f);
+    }
+}
+
+int StockRows::rowCount() const
+{
+    return static_cast<int>(m_articles.size());
+}
+
+QString StockRows::cell(int row, int column) const
+{
+    if (row < 0 || row >= m_articles.size())
+        return {};
+    // Each row was put at the top: the list shows the query's last article first.
+    const qsizetype at = m_articles.size() - 1 - row;
+    const Article& a = m_articles[at];
+    const Figures& f = m_figures[at];
+    switch (column) {
+    case stockcol::id:
+        return QString::number(a.id);
+    case stockcol::type:
+        return a.type;
+    case stockcol::name:
+        return a.name;
+    case stockcol::total:
+        return QString::number(f.total);
+    case stockcol::warehouse:
+        return a.warehouse;
+    case stockcol::bar:
+        return a.bar;
+    case stockcol::price:
+        return fixedText(f.price, 2);
+    case stockcol::spec:
+        return a.spec;
+    case stockcol::remark:
+        return a.remark;
+    case stockcol::warning:
+        return a.warning;
+    case stockcol::totalValue:
+        return numberText(static_cast<double>(f.total) * f.price);
+    case stockcol::warehouseValue:
+        return numberText(f.warehouse * f.price);
+    case stockcol::barValue:
+        return numberText(f.bar * f.price);
+    default:
+        return {};
+    }
+}
+
 QStringList stockRow(const Article& a)
 {
-    const double price = readNumber(a.price);
-    const double warehouse = readNumber(a.warehouse);
-    const double bar = readNumber(a.bar);
-    const qint64 total = wholeNumber(warehouse + bar);
-    return {
-        QString::number(a.id),
-        a.type,
-        a.name,
-        QString::number(total),
-        a.warehouse,
-        a.bar,
-        fixedText(price, 2),
-        a.spec,
-        a.remark,
-        a.warning,
-        numberText(static_cast<double>(total) * price),
-        numberText(warehouse * price),
-        numberText(bar * price),
-    };
+    const StockRows one({a});
+    QStringList row;
+    for (int c = 0; c <= stockcol::barValue; ++c)
+        row.append(one.cell(0, c));
+    return row;
 }
 
 QList<QStringList> stockRows(const QList<Article>& articles)
 {
-    QList<QStringList> rows;
-    rows.reserve(articles.size());
-    for (auto it = articles.crbegin(); it != articles.crend(); ++it)
-        rows.append(stockRow(*it));
-    return rows;
+    const StockRows rows(articles);
+    QList<QStringList> written;
+    written.reserve(rows.rowCount());
+    for (int r = 0; r < rows.rowCount(); ++r) {
+        QStringList row;
+        for (int c = 0; c <= stockcol::barValue; ++c)
+            row.append(rows.cell(r, c));
+        written.append(std::move(row));
+    }
+    return written;
 }
 
 bool isWarned(const QString& warning, double totalStock)
@@ -143,33 +183,26 @@ StockTotals stockTotals(const QList<QStringList>& stockRows)
     return t;
 }
 
-StockList stockList(const QList<Article>& articles)
+StockList stockList(QList<Article> articles)
 {
     StockList list;
-    list.rows.reserve(articles.size());
+    list.rows = std::make_unique<StockRows>(std::move(articles));
+    const QList<Article>& all = list.rows->m_articles;
+    const QList<StockRows::Figures>& figures = list.rows->m_figures;
     StockTotals& t = list.totals;
-    NumberTexts texts;
-    for (auto it = articles.crbegin(); it != articles.crend(); ++it) {
-        const Article& a = *it;
-        const double price = readNumber(a.price);
-        const double warehouse = readNumber(a.warehouse);
-        const double bar = readNumber(a.bar);
-        const qint64 total = wholeNumber(warehouse + bar);
-        const QString totalText = texts.whole(total);
-        const NumberTexts::Plain totalValue = texts.plain(static_cast<double>(total) * price);
-        const NumberTexts::Plain warehouseValue = texts.plain(warehouse * price);
-        const NumberTexts::Plain barValue = texts.plain(bar * price);
-        list.rows.append({QString::number(a.id), a.type, a.name, totalText, a.warehouse, a.bar, texts.price(price),
-                          a.spec, a.remark, a.warning, totalValue.text, warehouseValue.text, barValue.text});
+    WholeTexts wholeText;
+    for (qsizetype i = all.size() - 1; i >= 0; --i) {
+        const Article& a = all[i];
+        const StockRows::Figures& f = figures[i];
         // The totals add up the numbers the rows show.
-        t.total += static_cast<double>(total);
-        t.warehouse += warehouse;
-        t.bar += bar;
-        t.totalValue += totalValue.shown;
-        t.warehouseValue += warehouseValue.shown;
-        t.barValue += barValue.shown;
-        if (isWarned(a.warning, static_cast<double>(total)))
-            list.warnings.append({a.type, a.name, totalText});
+        t.total += static_cast<double>(f.total);
+        t.warehouse += f.warehouse;
+        t.bar += f.bar;
+        t.totalValue += shownNumber(static_cast<double>(f.total) * f.price);
+        t.warehouseValue += shownNumber(f.warehouse * f.price);
+        t.barValue += shownNumber(f.bar * f.price);
+        if (isWarned(a.warning, static_cast<double>(f.total)))
+            list.warnings.append({a.type, a.name, wholeText(f.total)});
     }
     // Each warned row was put at the top of the warning list.
     std::reverse(list.warnings.begin(), list.warnings.end());

@@ -9,6 +9,7 @@
 #include <QList>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
 
 namespace tavrin {
@@ -46,10 +47,33 @@ constexpr int kPlaceStockWidth = 50;
 QList<ListColumn> stockColumns();
 QList<ListColumn> warningColumns();
 
+struct StockList;
+
+// The stock list kept as its articles, each cell written when it is shown or read: articles in
+// reverse order of the query, as each row is put at the top.
+class StockRows : public RowSource {
+public:
+    explicit StockRows(QList<Article> articles);
+    int rowCount() const override;
+    QString cell(int row, int column) const override;
+
+private:
+    // The figures of an article, read from its texts once.
+    struct Figures {
+        double price = 0;
+        double warehouse = 0;
+        double bar = 0;
+        qint64 total = 0; // warehouse + bar as a whole number
+    };
+    friend StockList stockList(QList<Article> articles);
+
+    QList<Article> m_articles; // in the order of the query
+    QList<Figures> m_figures;
+};
+
 // The row of one article.
 QStringList stockRow(const Article& article);
-// The list as the window shows it before sorting: articles in reverse order of the query, as each
-// row is put at the top.
+// The list as the window shows it before sorting, written out.
 QList<QStringList> stockRows(const QList<Article>& articles);
 
 // Whether an article with this warning level (empty counts as 0) and total stock is warned: the
@@ -78,14 +102,14 @@ struct StockTotals {
 StockTotals stockTotals(const QList<QStringList>& stockRows);
 
 // The stock list, its warning list and its totals built in one pass over the articles: the same
-// as stockRows(), warningRows() and stockTotals() one after the other, without reading the numbers
-// back from the texts.
+// as stockRows(), warningRows() and stockTotals() one after the other, without a text for every
+// cell and without reading the numbers back from the texts.
 struct StockList {
-    QList<QStringList> rows;
+    std::unique_ptr<StockRows> rows;
     QList<QStringList> warnings;
     StockTotals totals;
 };
-StockList stockList(const QList<Article>& articles);
+StockList stockList(QList<Article> articles);
 // "总库存：…件(… 元 )‖ 仓库：…件(… 元)/ 吧台：…件(… 元)", each part only when its column is shown.
 QString stockTotalsLine(const StockTotals& totals, const StockColumnsShown& shown);
 // "[n]种产品库存被警告".

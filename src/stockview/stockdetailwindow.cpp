@@ -134,7 +134,7 @@ StockDetailWindow::StockDetailWindow(ShopDatabase& db, const Settings& settings,
         });
     }
     // One read serves the type filter and the first query, which lists every article.
-    const auto articles = readStockArticles(m_db, kAllChoice, kAllChoice);
+    auto articles = readStockArticles(m_db, kAllChoice, kAllChoice);
     m_type->addItems(typeChoices(articles.value_or(QList<Article>())));
     m_type->setCurrentIndex(0);
     m_name->addItem(kAllChoice);
@@ -144,7 +144,7 @@ StockDetailWindow::StockDetailWindow(ShopDatabase& db, const Settings& settings,
         if (const int kind = headerSortKind(column))
             columnClickSort(*m_stock, column, kind);
     });
-    showArticles(articles);
+    showArticles(std::move(articles));
 }
 
 StockDetailWindow::~StockDetailWindow() = default;
@@ -162,7 +162,7 @@ void StockDetailWindow::query()
     showArticles(readStockArticles(m_db, m_type->currentText(), m_name->currentText()));
 }
 
-void StockDetailWindow::showArticles(const std::optional<QList<Article>>& articles)
+void StockDetailWindow::showArticles(std::optional<QList<Article>> articles)
 {
     if (!articles) {
         showMessage(u"读取数据失败，查询失败！"_s, MessageIcon::Error, QMessageBox::Ok, kDefaultMessageTitle, this);
@@ -170,7 +170,7 @@ void StockDetailWindow::showArticles(const std::optional<QList<Article>>& articl
     }
     TextListModel& stock = *m_stock->rows();
     const QString selectedId = stock.cell(m_stock->currentRow(), stockcol::id);
-    StockList list = tavrin::stockList(*articles);
+    StockList list = tavrin::stockList(std::move(*articles));
     m_sums = list.totals;
     stock.setRows(std::move(list.rows));
     m_warnings->rows()->setRows(std::move(list.warnings));
@@ -178,9 +178,8 @@ void StockDetailWindow::showArticles(const std::optional<QList<Article>>& articl
     updateTotals();
     columnClickSort(*m_stock, stockcol::type, clicksort::text);
     if (!selectedId.isEmpty()) {
-        const QList<QStringList>& rows = stock.rows();
-        for (int i = 0; i < rows.size(); ++i)
-            if (rows[i].value(stockcol::id) == selectedId) {
+        for (int i = 0; i < stock.rowCount(); ++i)
+            if (stock.cell(i, stockcol::id) == selectedId) {
                 m_stock->selectRow(i);
                 break;
             }

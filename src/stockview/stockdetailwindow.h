@@ -34,7 +34,7 @@ public:
 private:
     void typeChosen();
     // Refills both lists and the totals from the articles read (nothing: the read failed).
-    void showArticles(const std::optional<QList<Article>>& articles);
+    void showArticles(std::optional<QList<Article>> articles);
     void showColumn(int column, bool shown);
     void updateTotals();
     StockColumnsShown shown() const;

@@ -1,7 +1,6 @@
 #include "shopdatabase.h"
 #include "storeinternal.h"
 
-#include <QSqlDriver>
 
 #include <sqlite3.h>
 
@@ -42,9 +41,7 @@ QList<Article> ShopDatabase::readArticles(QStringView operation, const QString& 
     }
     sqlite3_stmt*& statement = m_articleStatements[condition];
     if (!statement) {
-        const QVariant handle = m_db.driver()->handle();
-        m_sqlite =
-            handle.typeName() == QByteArrayView("sqlite3*") ? *static_cast<sqlite3* const*>(handle.data()) : nullptr;
+        m_sqlite = fileHandle();
         const QByteArray sql = QString(u"SELECT "_s + kArticleColumns + u" FROM 销售主表 "_s + condition).toUtf8();
         if (!m_sqlite || sqlite3_prepare_v3(m_sqlite, sql.constData(), static_cast<int>(sql.size()),
                                             SQLITE_PREPARE_PERSISTENT, &statement, nullptr) != SQLITE_OK) {

@@ -57,6 +57,13 @@ PeriodSums ShopDatabase::purchaseSums(const Period& period)
     return rows.value(0);
 }
 
+QList<PeriodSums> ShopDatabase::purchaseSums(const QList<Period>& periods)
+{
+    return sumsPerPeriod(u"purchaseFigures",
+                         u"SELECT 时间, 数量, 总价 FROM 入货详细表 WHERE 时间 BETWEEN ? AND ? ORDER BY 时间, rowid"_s,
+                         periods);
+}
+
 bool ShopDatabase::deleteAllPurchases()
 {
     return exec(u"deleteAllPurchases", u"DELETE FROM 入货详细表"_s);

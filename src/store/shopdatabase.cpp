@@ -67,6 +67,14 @@ ShopDatabase::~ShopDatabase()
     close();
 }
 
+sqlite3* ShopDatabase::fileHandle() const
+{
+    if (onServer())
+        return nullptr;
+    const QVariant handle = m_db.driver()->handle();
+    return handle.typeName() == QByteArrayView("sqlite3*") ? *static_cast<sqlite3* const*>(handle.data()) : nullptr;
+}
+
 void ShopDatabase::close()
 {
     if (m_connection.isEmpty())

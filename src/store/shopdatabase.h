@@ -135,6 +135,9 @@ public:
     double purchasesQuantity(const Period& period);
     // Quantity and 总价 of the purchases in the period, added up (handover history).
     PeriodSums purchaseSums(const Period& period);
+    // The same for each of several periods (the shifts of the handover history), read with one
+    // statement over the span they cover and added up as purchaseSums() adds them.
+    QList<PeriodSums> purchaseSums(const QList<Period>& periods);
     bool deleteAllPurchases();
 
     // --- 加货详细表 (transfers to the bar) ---
@@ -142,8 +145,19 @@ public:
     QList<TransferLine> transfers(const Period& period);
     // Quantity and 单价 × 数量 of the transfers in the period, added up (handover history).
     PeriodSums transferSums(const Period& period);
+    // The same for each of several periods, read with one statement (see purchaseSums()).
+    QList<PeriodSums> transferSums(const QList<Period>& periods);
     bool deleteAllTransfers();
 
+private:
+    // The sums of several periods from one read: sql selects 时间 and the two figures of the lines
+    // between two bounds, in the order of 时间 and of booking. Each period's lines, both bounds
+    // included, are added up as SQL's sum() adds a column: null figures are left out; while every
+    // figure is a whole number the sum is exact, else it is the double sum of all figures in the
+    // order of the lines.
+    QList<PeriodSums> sumsPerPeriod(QStringView operation, const QString& sql, const QList<Period>& periods);
+
+public:
     // --- 交班状态表 / 交班情况表 (handovers) ---
     bool insertHandoverRecord(const HandoverRecord& record);
     // The record of that ID; of two records with one ID (older files only), the newest.
@@ -246,6 +260,8 @@ private:
     // On a server whose connection no longer answers, connects again (outside a booking only);
     // true when it did.
     bool reconnectIfLost();
+    // A shop file's own SQLite handle, for the reads that go around the driver (nothing on a server).
+    sqlite3* fileHandle() const;
 
     QString m_path;
     QString m_connection;

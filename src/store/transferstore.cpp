@@ -48,6 +48,13 @@ PeriodSums ShopDatabase::transferSums(const Period& period)
     return rows.value(0);
 }
 
+QList<PeriodSums> ShopDatabase::transferSums(const QList<Period>& periods)
+{
+    return sumsPerPeriod(
+        u"transferFigures",
+        u"SELECT 时间, 数量, 单价 * 数量 FROM 加货详细表 WHERE 时间 BETWEEN ? AND ? ORDER BY 时间, rowid"_s, periods);
+}
+
 bool ShopDatabase::deleteAllTransfers()
 {
     return exec(u"deleteAllTransfers", u"DELETE FROM 加货详细表"_s);

@@ -61,14 +61,14 @@ template <typename Key, typename Less> QList<int> stableOrder(const QList<Key>& 
 
 // The rank of each row's text in collation order. A list repeats few texts (types, prices,
 // counts), so each distinct text is collated once; texts that collate equal share a rank.
-QList<int> textRanks(const QList<QStringList>& rows, int column)
+template <typename TextOf> QList<int> textRanks(qsizetype rows, TextOf textOf)
 {
     QHash<QString, int> indexOf;
     QList<QCollatorSortKey> keys;
     QList<int> ofRow;
-    ofRow.reserve(rows.size());
-    for (const QStringList& row : rows) {
-        const QString text = row.value(column);
+    ofRow.reserve(rows);
+    for (qsizetype r = 0; r < rows; ++r) {
+        const QString text = textOf(r);
         auto it = indexOf.constFind(text);
         if (it == indexOf.constEnd()) {
             it = indexOf.insert(text, static_cast<int>(keys.size()));
@@ -91,6 +91,46 @@ QList<int> textRanks(const QList<QStringList>& rows, int column)
     return ofRow;
 }
 
+// The order of rows sorted by the texts textOf(row) gives for rows 0 to rows - 1, as
+// rowSortOrder() describes it; kind is a known one.
+template <typename TextOf> QList<int> sortOrder(qsizetype rows, TextOf textOf, int direction, int kind)
+{
+    QList<int> order;
+    switch (kind) {
+    case rowsort::text:
+        order = stableOrder(textRanks(rows, textOf), std::less<int>());
+        break;
+    case rowsort::number: {
+        QList<double> keys;
+        keys.reserve(rows);
+        for (qsizetype r = 0; r < rows; ++r)
+            keys.append(readNumber(textOf(r)));
+        order = stableOrder(keys, std::less<double>());
+        break;
+    }
+    case rowsort::dateTime: {
+        QList<qint64> keys;
+        keys.reserve(rows);
+        for (qsizetype r = 0; r < rows; ++r)
+            keys.append(dateTimeKey(textOf(r)));
+        order = stableOrder(keys, std::less<qint64>());
+        break;
+    }
+    default:
+        order = stableOrder(QList<int>(rows, 0), std::less<int>());
+        break;
+    }
+    if (direction != 1)
+        std::reverse(order.begin(), order.end());
+    return order;
+}
+
+// The cells of one column, read one by one (a list filled from a source is not written out).
+auto columnOf(const TextListModel& model, int column)
+{
+    return [&model, column](qsizetype row) { return model.cell(static_cast<int>(row), column); };
+}
+
 } // namespace
 
 int compareTexts(const QString& a, const QString& b)
@@ -104,44 +144,16 @@ std::optional<QList<int>> rowSortOrder(const QList<QStringList>& rows, int colum
         return std::nullopt;
     if (column >= rows.first().size())
         return std::nullopt;
-    QList<int> order;
-    switch (kind) {
-    case rowsort::text:
-        order = stableOrder(textRanks(rows, column), std::less<int>());
-        break;
-    case rowsort::number: {
-        QList<double> keys;
-        keys.reserve(rows.size());
-        for (const QStringList& row : rows)
-            keys.append(readNumber(row.value(column)));
-        order = stableOrder(keys, std::less<double>());
-        break;
-    }
-    case rowsort::dateTime: {
-        QList<qint64> keys;
-        keys.reserve(rows.size());
-        for (const QStringList& row : rows)
-            keys.append(dateTimeKey(row.value(column)));
-        order = stableOrder(keys, std::less<qint64>());
-        break;
-    }
-    default:
-        order = stableOrder(QList<int>(rows.size(), 0), std::less<int>());
-        break;
-    }
-    if (direction != 1)
-        std::reverse(order.begin(), order.end());
-    return order;
+    return sortOrder(
+        rows.size(), [&rows, column](qsizetype row) { return rows[row].value(column); }, direction, kind);
 }
 
 bool rowSort(TextListModel& model, int column, int direction, int kind)
 {
-    if (column >= model.columnCount())
+    if (model.rowCount() == 0 || column < 0 || column >= model.columnCount() || kind < rowsort::text ||
+        kind > rowsort::cellImage)
         return false;
-    const auto order = rowSortOrder(model.rows(), column, direction, kind);
-    if (!order)
-        return false;
-    model.reorder(*order);
+    model.reorder(sortOrder(model.rowCount(), columnOf(model, column), direction, kind));
     return true;
 }
 
@@ -164,18 +176,19 @@ void columnClickSort(TextList& list, int column, int kind, bool autoSize)
     TextListModel& model = *list.rows();
     if (model.rowCount() == 0 || column < 0 || column >= model.columnCount())
         return;
-    const QList<QStringList>& rows = model.rows();
+    const qsizetype rows = model.rowCount();
+    const auto cellOf = columnOf(model, column);
     QList<int> order;
     if (kind == clicksort::text) {
-        order = *rowSortOrder(rows, column, 1, rowsort::text);
+        order = sortOrder(rows, cellOf, 1, rowsort::text);
     } else if (kind == clicksort::dateTime) {
-        order = *rowSortOrder(rows, column, 1, rowsort::dateTime);
+        order = sortOrder(rows, cellOf, 1, rowsort::dateTime);
     } else {
         const double scale = kind == clicksort::decimal ? 10000.0 : 1.0;
         QList<qint64> keys;
-        keys.reserve(rows.size());
-        for (const QStringList& row : rows)
-            keys.append(wholeNumber(readNumber(row.value(column)) * scale));
+        keys.reserve(rows);
+        for (qsizetype r = 0; r < rows; ++r)
+            keys.append(wholeNumber(readNumber(cellOf(r)) * scale));
         order = stableOrder(keys, std::less<qint64>());
     }
     if (!ascending)

@@ -104,8 +104,8 @@ QString csvText(const TextList& list)
     const QList<int> columns = shownColumns(list);
     QString out;
     appendLine(out, columns, [&model](int c) { return model.columns()[c].header; });
-    for (const QStringList& row : model.rows())
-        appendLine(out, columns, [&row](int c) { return row.value(c); });
+    for (int r = 0; r < model.rowCount(); ++r)
+        appendLine(out, columns, [&model, r](int c) { return model.cell(r, c); });
     return out;
 }
 

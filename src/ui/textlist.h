@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <QTreeView>
 
+#include <memory>
+
 namespace tavrin {
 
 // Column of a text list: header, width in pixels (0 hides the column) and alignment.
@@ -14,6 +16,15 @@ struct ListColumn {
     QString header;
     int width = 0;
     Qt::Alignment alignment = Qt::AlignLeft;
+};
+
+// Rows kept in a form of their own, each cell written as text only when it is shown or read: a
+// long list of figures is filled and replaced without a text for every cell.
+class RowSource {
+public:
+    virtual ~RowSource() = default;
+    virtual int rowCount() const = 0;
+    virtual QString cell(int row, int column) const = 0;
 };
 
 // The rows of a report-style list: every cell is text, as the program's lists hold them. Rows can
@@ -30,8 +41,12 @@ public:
 
     const QList<ListColumn>& columns() const { return m_columns; }
     void setRows(QList<QStringList> rows);
-    const QList<QStringList>& rows() const { return m_rows; }
-    void clear() { setRows({}); }
+    // The rows of a source, in its order; the list keeps the source and reads its cells as needed.
+    void setRows(std::unique_ptr<const RowSource> source);
+    // Every row as text. Rows from a source are written out here, once (the list holds texts from
+    // then on): lists filled from a source read single cells through cell() instead.
+    const QList<QStringList>& rows() const;
+    void clear() { setRows(QList<QStringList>()); }
     void insertAtTop(QStringList row);
     QString cell(int row, int column) const;
     void setCell(int row, int column, const QString& text);
@@ -53,9 +68,15 @@ private:
     };
     static qint64 key(int row, int column) { return (static_cast<qint64>(row) << 32) | static_cast<quint32>(column); }
     void normalise(QStringList& row) const;
+    // Turns rows kept by a source into texts; the rows and their order stay.
+    void writeOut() const;
 
     QList<ListColumn> m_columns;
-    QList<QStringList> m_rows;
+    // The rows are either texts or those of a source, shown in the order of m_order (the source's
+    // row at each place).
+    mutable QList<QStringList> m_rows;
+    mutable std::unique_ptr<const RowSource> m_source;
+    mutable QList<int> m_order;
     QColor m_band;
     QHash<qint64, Colours> m_cellColours;
 };

@@ -59,14 +59,36 @@ TEST(ShiftPeriodText, ReadsTheFormsTheOpenersWriteAndRefusesTheRest)
         {u"2024年2月30日 至 2024年3月8日"_s, std::nullopt},
         {QString(), std::nullopt},
     };
+    // The handover list reads its rows' periods the same way, from the top down to the first row
+    // that has none; rows of neighbouring shifts share a bound.
+    QList<QStringList> rows;
+    QList<Period> readable;
     for (const Case& c : cases) {
         const auto period = readShiftPeriod(c.text);
         ASSERT_EQ(period.has_value(), c.period.has_value()) << c.text.toStdString();
         if (period) {
             EXPECT_EQ(period->from, c.period->from) << c.text.toStdString();
             EXPECT_EQ(period->to, c.period->to) << c.text.toStdString();
+            rows.append({c.text});
+            readable.append(*period);
+        }
+        const QList<Period> listed = shiftPeriods({{c.text, u"小王"_s}});
+        ASSERT_EQ(listed.size(), c.period ? 1 : 0) << c.text.toStdString();
+        if (c.period) {
+            EXPECT_EQ(listed[0].from, c.period->from) << c.text.toStdString();
+            EXPECT_EQ(listed[0].to, c.period->to) << c.text.toStdString();
         }
     }
+    rows.append({u"2024年3月8日10时 至 2024年3月8日18时"_s});
+    readable.append({at(2024, 3, 8, 10), at(2024, 3, 8, 18)});
+    const QList<QStringList> unreadable = {{u"上周 至 2024年3月8日"_s}, {u"2024年3月7日 至 2024年3月8日"_s}};
+    const QList<Period> listed = shiftPeriods(rows + unreadable);
+    ASSERT_EQ(listed.size(), readable.size());
+    for (qsizetype i = 0; i < listed.size(); ++i) {
+        EXPECT_EQ(listed[i].from, readable[i].from) << i;
+        EXPECT_EQ(listed[i].to, readable[i].to) << i;
+    }
+    EXPECT_TRUE(shiftPeriods({{}}).isEmpty());
 }
 
 HandoverRecord record(const QString& id, const QString& period, const QString& user, const QString& goods,

@@ -71,10 +71,34 @@ TEST(StockDetail, RowsShowStockAndValueAndTheWarningListTheWarnedOnes)
     EXPECT_EQ(stockTotalsLine(totals, {false, false, false}), QString());
     EXPECT_EQ(warningCountText(warned.size()), u"[2]种产品库存被警告"_s);
 
-    const StockList once = stockList(articles);
-    EXPECT_EQ(once.rows, rows);
+    // The list the window fills, read through its model, holds the same rows.
+    StockList once = stockList(articles);
+    TextListModel list(stockColumns());
+    list.setRows(std::move(once.rows));
+    EXPECT_EQ(list.cell(0, stockcol::barValue), u"-13.332"_s);
+    EXPECT_EQ(list.rows(), rows);
     EXPECT_EQ(once.warnings, warned);
     EXPECT_EQ(stockTotalsLine(once.totals, {true, true, true}), stockTotalsLine(totals, {true, true, true}));
+}
+
+TEST(StockDetail, TotalsAddUpExactlyTheNumbersTheRowsShow)
+{
+    // Values whose products a double does not hold exactly, or only to more than 13 digits.
+    const QString prices[] = {u"0.1"_s, u"3.333"_s, u"2.675"_s, u"-2.5"_s, u"1234567.891"_s, u"0.3"_s, u"7"_s, u""_s};
+    const std::pair<QString, QString> stocks[] = {{u"3"_s, u"7"_s},        {u"-4"_s, u"1"_s}, {u"2.5"_s, u"0.1"_s},
+                                                  {u"99999999"_s, u"3"_s}, {u"0"_s, u"0"_s},  {u"1"_s, u"-1"_s}};
+    QList<Article> articles;
+    for (const QString& price : prices)
+        for (const auto& [warehouse, bar] : stocks)
+            articles.append(article(articles.size() + 1, u"饮料"_s, u"可乐"_s, warehouse, bar, u"0"_s, price));
+    const StockTotals once = stockList(articles).totals;
+    const StockTotals read = stockTotals(stockRows(articles));
+    EXPECT_EQ(once.total, read.total);
+    EXPECT_EQ(once.warehouse, read.warehouse);
+    EXPECT_EQ(once.bar, read.bar);
+    EXPECT_EQ(once.totalValue, read.totalValue);
+    EXPECT_EQ(once.warehouseValue, read.warehouseValue);
+    EXPECT_EQ(once.barValue, read.barValue);
 }
 
 TEST(StockDetail, FiltersChooseTheArticles)
