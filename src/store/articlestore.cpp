@@ -1,7 +1,6 @@
 #include "shopdatabase.h"
 #include "storeinternal.h"
 
-
 #include <sqlite3.h>
 
 #include <algorithm>
