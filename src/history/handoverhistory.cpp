@@ -91,7 +91,7 @@ QList<Period> shiftPeriods(const QList<QStringList>& handoverRows)
     // One shift's end is the next one's start: each distinct piece is read once.
     QHash<QString, std::optional<QDateTime>> read;
     const auto readPiece = [&read](QStringView piece) {
-        const QString key = piece.trimmed().toString();
+        const QString key = piece.toString();
         auto it = read.constFind(key);
         if (it == read.constEnd())
             it = read.insert(key, parseAnyDateTimeText(key));
@@ -99,15 +99,12 @@ QList<Period> shiftPeriods(const QList<QStringList>& handoverRows)
     };
     QList<Period> periods;
     for (const QStringList& row : handoverRows) {
-        // As readShiftPeriod() cuts the text.
         const QString text = row.value(handovercol::period);
-        QList<QStringView> pieces = QStringView(text).split(u"至 ");
-        if (pieces.size() > 1 && pieces.last().isEmpty())
-            pieces.removeLast();
-        if (pieces.size() != 2)
+        const auto pieces = shiftPeriodPieces(text);
+        if (!pieces)
             break;
-        const auto from = readPiece(pieces[0]);
-        const auto to = readPiece(pieces[1]);
+        const auto from = readPiece(pieces->from);
+        const auto to = readPiece(pieces->to);
         if (!from || !to)
             break;
         periods.append({*from, *to});

@@ -55,7 +55,24 @@ std::optional<QDateTime> parseDateTimeText(QStringView text)
 
 QString storeDateTimeText(const QDateTime& at)
 {
-    return at.toString(u"yyyy-MM-dd HH:mm:ss"_s);
+    // Written digit by digit: every period read writes its bounds, and the handover history two
+    // for each shift. Other years take QDateTime's own formatting.
+    const QDate d = at.date();
+    const QTime t = at.time();
+    if (!at.isValid() || d.year() < 1000 || d.year() > 9999)
+        return at.toString(u"yyyy-MM-dd HH:mm:ss"_s);
+    char16_t text[] = u"0000-00-00 00:00:00";
+    const auto put = [&text](int end, int value) {
+        for (int i = end; value > 0; --i, value /= 10)
+            text[i] = static_cast<char16_t>(u'0' + value % 10);
+    };
+    put(3, d.year());
+    put(6, d.month());
+    put(9, d.day());
+    put(12, t.hour());
+    put(15, t.minute());
+    put(18, t.second());
+    return QString(reinterpret_cast<const QChar*>(text), 19);
 }
 
 std::optional<DateTimeFields> readStoreDateTimeFields(QStringView text)
@@ -122,15 +139,23 @@ std::optional<QDateTime> parseAnyDateTimeText(QStringView text)
     return parseBoundText(text);
 }
 
-std::optional<Period> readShiftPeriod(QStringView text)
+std::optional<ShiftPeriodPieces> shiftPeriodPieces(QStringView text)
 {
     QList<QStringView> pieces = text.split(u"至 ");
     if (pieces.size() > 1 && pieces.last().isEmpty())
         pieces.removeLast();
     if (pieces.size() != 2)
         return std::nullopt;
-    const auto from = parseAnyDateTimeText(pieces[0].trimmed());
-    const auto to = parseAnyDateTimeText(pieces[1].trimmed());
+    return ShiftPeriodPieces{pieces[0].trimmed(), pieces[1].trimmed()};
+}
+
+std::optional<Period> readShiftPeriod(QStringView text)
+{
+    const auto pieces = shiftPeriodPieces(text);
+    if (!pieces)
+        return std::nullopt;
+    const auto from = parseAnyDateTimeText(pieces->from);
+    const auto to = parseAnyDateTimeText(pieces->to);
     if (!from || !to)
         return std::nullopt;
     return Period{*from, *to};

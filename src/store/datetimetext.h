@@ -44,6 +44,13 @@ struct Period {
 // Nothing when the text does not cut into exactly two pieces at "至 " (an empty last piece does
 // not count) or when a piece is no date-time.
 std::optional<Period> readShiftPeriod(QStringView text);
+// The two pieces readShiftPeriod() reads, blanks around them removed; nothing when the text does
+// not cut into exactly two.
+struct ShiftPeriodPieces {
+    QStringView from;
+    QStringView to;
+};
+std::optional<ShiftPeriodPieces> shiftPeriodPieces(QStringView text);
 
 // The whole of one day chosen in a date box: 00:00:00 to 23:59:59.
 Period dayPeriod(QDate day);

@@ -149,27 +149,6 @@ PeriodSums Lines::sums(std::string_view first, std::string_view last) const
     return {quantity.whole(), value.value()};
 }
 
-// storeDateTimeText() as UTF-8, written digit by digit for the years of four digits.
-QByteArray storeBound(const QDateTime& at)
-{
-    const QDate d = at.date();
-    const QTime t = at.time();
-    if (!at.isValid() || d.year() < 1000 || d.year() > 9999)
-        return storeDateTimeText(at).toUtf8();
-    QByteArray text("0000-00-00 00:00:00");
-    const auto put = [&text](qsizetype end, int value) {
-        for (qsizetype i = end; value > 0; --i, value /= 10)
-            text[i] = static_cast<char>('0' + value % 10);
-    };
-    put(3, d.year());
-    put(6, d.month());
-    put(9, d.day());
-    put(12, t.hour());
-    put(15, t.minute());
-    put(18, t.second());
-    return text;
-}
-
 } // namespace
 
 QList<PeriodSums> ShopDatabase::sumsPerPeriod(QStringView operation, const QString& sql, const QList<Period>& periods)
@@ -198,8 +177,8 @@ QList<PeriodSums> ShopDatabase::sumsPerPeriod(QStringView operation, const QStri
     } else {
         sqlite3* const sqlite = fileHandle();
         const QByteArray statementText = sql.toUtf8();
-        const QByteArray from = storeBound(span.from);
-        const QByteArray to = storeBound(span.to);
+        const QByteArray from = storeDateTimeText(span.from).toUtf8();
+        const QByteArray to = storeDateTimeText(span.to).toUtf8();
         sqlite3_stmt* statement = nullptr;
         int step = SQLITE_ERROR;
         if (sqlite && sqlite3_prepare_v2(sqlite, statementText.constData(), static_cast<int>(statementText.size()),
@@ -222,8 +201,8 @@ QList<PeriodSums> ShopDatabase::sumsPerPeriod(QStringView operation, const QStri
     QList<PeriodSums> sums;
     sums.reserve(periods.size());
     for (const Period& period : periods) {
-        const QByteArray first = storeBound(period.from);
-        const QByteArray last = storeBound(period.to);
+        const QByteArray first = storeDateTimeText(period.from).toUtf8();
+        const QByteArray last = storeDateTimeText(period.to).toUtf8();
         sums.append(lines.sums({first.constData(), static_cast<size_t>(first.size())},
                                {last.constData(), static_cast<size_t>(last.size())}));
     }

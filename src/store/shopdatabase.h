@@ -149,15 +149,6 @@ public:
     QList<PeriodSums> transferSums(const QList<Period>& periods);
     bool deleteAllTransfers();
 
-private:
-    // The sums of several periods from one read: sql selects 时间 and the two figures of the lines
-    // between two bounds, in the order of 时间 and of booking. Each period's lines, both bounds
-    // included, are added up as SQL's sum() adds a column: null figures are left out; while every
-    // figure is a whole number the sum is exact, else it is the double sum of all figures in the
-    // order of the lines.
-    QList<PeriodSums> sumsPerPeriod(QStringView operation, const QString& sql, const QList<Period>& periods);
-
-public:
     // --- 交班状态表 / 交班情况表 (handovers) ---
     bool insertHandoverRecord(const HandoverRecord& record);
     // The record of that ID; of two records with one ID (older files only), the newest.
@@ -246,6 +237,13 @@ private:
     template <typename Row, typename Reader>
     QList<Row> select(QStringView operation, const QString& sql, const QVariantList& values, Reader read);
     double sum(QStringView operation, const QString& sql, const QVariantList& values);
+
+    // The sums of several periods from one read: sql selects 时间 and the two figures of the lines
+    // between two bounds, in the order of 时间 and of booking. Each period's lines, both bounds
+    // included, are added up as SQL's sum() adds a column: null figures are left out; while every
+    // figure is a whole number the sum is exact, else it is the double sum of all figures in the
+    // order of the lines.
+    QList<PeriodSums> sumsPerPeriod(QStringView operation, const QString& sql, const QList<Period>& periods);
 
     QList<Article> readArticles(QStringView operation, const QString& condition, const QVariantList& values);
     // The same on a server, through the connection's libpq handle (serverarticles.cpp).

@@ -49,6 +49,20 @@ INSTANTIATE_TEST_SUITE_P(Examples, DateTimeForms,
                                            DateTimeCase{at(2024, 11, 1, 0, 1, 0), u"2024年11月1日0时1分"_s,
                                                         u"2024-11-01 00:01:00"_s, u"#2024-11-1 0:1:0#"_s}));
 
+TEST(DateTimeText, StoreFormOfEveryYearIsQtsOwn)
+{
+    // Years of four digits are written digit by digit, the others by QDateTime.
+    const QDateTime times[] = {at(1000, 1, 1),
+                               at(1999, 10, 10, 10, 10, 10),
+                               at(9999, 12, 31, 23, 59, 59),
+                               at(999, 5, 6, 7, 8, 9),
+                               at(10000, 1, 2, 3, 4, 5),
+                               at(-44, 3, 15, 12),
+                               QDateTime()};
+    for (const QDateTime& t : times)
+        EXPECT_EQ(storeDateTimeText(t), t.toString(u"yyyy-MM-dd HH:mm:ss"_s)) << t.toString().toStdString();
+}
+
 TEST(DateTimeText, RejectsTextsThatAreNoDateTime)
 {
     for (const QString& bad : {u""_s, u"昨天"_s, u"2024年13月1日"_s, u"2024年2月30日"_s, u"2024年3月7日25时"_s,
