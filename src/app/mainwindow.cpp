@@ -78,6 +78,7 @@ QList<ListColumn> logColumns()
 QLabel* labelIn(QWidget* parent, const QString& text, const QString& name = {})
 {
     auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
     if (!name.isEmpty())
         label->setObjectName(name);
     return label;
@@ -304,6 +305,7 @@ void MainWindow::buildStatusBar()
         {u"当前用户："_s, 75}, {u"未登陆"_s, 150}, {QString(), 0}, {u"当前班接班时间： "_s, 0}};
     for (const auto& [text, width] : parts) {
         auto* part = new QLabel(text, bar);
+        part->setTextFormat(Qt::PlainText);
         part->setFrameShape(QFrame::Panel);
         part->setFrameShadow(QFrame::Sunken);
         if (width > 0)

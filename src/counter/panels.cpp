@@ -26,6 +26,7 @@ QLabel* caption(QWidget* parent, const QString& text, int x, int y, int width = 
 QLabel* value(QWidget* parent, const QString& name, int x, int y, int width)
 {
     auto* label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
     label->setObjectName(name);
     label->setGeometry(x, y, width, 20);
     label->setStyleSheet(u"color: #1d3f6e; font-weight: bold;"_s);
