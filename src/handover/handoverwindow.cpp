@@ -62,6 +62,7 @@ QLabel* captionAt(QWidget* parent, const QString& text, int x, int y, int width 
 QLabel* valueAt(QWidget* parent, const QString& name, const QString& text, int x, int y, int width = 150)
 {
     auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
     label->setObjectName(name);
     label->setGeometry(x, y, width, 20);
     label->setStyleSheet(u"color: #1d3f6e;"_s);

@@ -50,6 +50,7 @@ private:
 QLabel* labelAt(QWidget* parent, const QString& text, int x, int y, int width, const QString& name = {})
 {
     auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
     if (!name.isEmpty())
         label->setObjectName(name);
     label->setGeometry(x, y, width, 22);

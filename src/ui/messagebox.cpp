@@ -53,6 +53,7 @@ QMessageBox::StandardButton showMessage(const QString& text, MessageIcon icon, Q
         return r->m_answer ? r->m_answer(m) : firstButton(buttons);
     }
     QMessageBox box(boxIcon(icon), title, text, buttons, parent ? parent : QApplication::activeWindow());
+    box.setTextFormat(Qt::PlainText); // a message may hold a name someone typed
     const int result = box.exec();
     return static_cast<QMessageBox::StandardButton>(result);
 }
