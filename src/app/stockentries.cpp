@@ -17,19 +17,9 @@ namespace tavrin {
 
 void MainWindow::connectStockEntries()
 {
-    // A refill after a booking keeps the article that was selected.
-    auto refillGoods = [this] {
-        const int row = m_goods->currentRow();
-        const QString id = row >= 0 ? m_goods->rows()->cell(row, goods::id) : QString();
-        m_desk->refill();
-        const auto& rows = m_goods->rows()->rows();
-        for (int i = 0; !id.isEmpty() && i < rows.size(); ++i) {
-            if (rows[i].value(goods::id) == id) {
-                m_goods->selectRow(i);
-                break;
-            }
-        }
-    };
+    // The goods list follows every committed change of the store by itself (CounterDesk), row by
+    // row, keeping the selection, the cart and the count: the windows have nothing to refill.
+    auto refillGoods = [] {};
     auto stockHost = [this, refillGoods] {
         StockHost host;
         host.user = [this] { return m_context.session.user; };

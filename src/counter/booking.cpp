@@ -4,6 +4,8 @@
 #include "store/numbertext.h"
 #include "store/shopdatabase.h"
 
+#include <cmath>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace tavrin {
@@ -18,25 +20,81 @@ QStringList saleLine(const QString& id, const QString& name, const QString& quan
     return {id, name, quantity, u"件"_s, price, type};
 }
 
+QStringList saleLine(const CartLine& l)
+{
+    return saleLine(QString::number(l.id), l.name, l.quantity, l.price, l.type);
+}
+
 bool stockAllows(double quantity, double shownBar, double shownSold)
 {
     return !(shownBar - quantity < -kTolerance || shownSold + quantity < -kTolerance);
 }
 
-QString failureMessage(Booking result)
+QString failureMessage(Booking result, const QString& article)
 {
+    const QString named = article.isEmpty() ? QString() : u"【"_s + article + u"】"_s;
     switch (result) {
     case Booking::StockFailed:
         return u"销售入库失败！"_s;
     case Booking::DetailFailed:
         return u"销售明细入库失败！"_s;
+    case Booking::StockShort:
+        return named + u"该商品吧台存货不足！\n\n或退货数量大于销售量！"_s;
+    case Booking::ArticleGone:
+        return named + u"该商品已被删除，不能销售！请从列表中删去该商品。"_s;
     case Booking::Booked:
         break;
     }
     return {};
 }
 
-Booking bookSales(ShopDatabase& db, const QList<QStringList>& lines, const QString& user)
+namespace {
+
+// One line booked against the article as stored inside the booking: the stock check, the new
+// figures and the sales detail row.
+Booking bookLine(ShopDatabase& db, const Article& article, double quantity, const QString& price, const QString& type,
+                 const QString& name, const QString& user)
+{
+    const double bar = readNumber(article.bar);
+    const double sold = readNumber(article.sold);
+    if (!stockAllows(quantity, bar, sold))
+        return Booking::StockShort;
+    if (!db.setBarAndSold(article.id, wholeNumber(bar - quantity), wholeNumber(sold + quantity)))
+        return Booking::StockFailed;
+    if (!db.insertSale({Clock::now(),
+                        {},
+                        type,
+                        name,
+                        wholeNumber(quantity),
+                        price,
+                        numberText(quantity * readNumber(price)),
+                        user}))
+        return Booking::DetailFailed;
+    return Booking::Booked;
+}
+
+// The article of an ID inside a booking: ArticleGone when the read found no row, StockFailed
+// when the read itself failed.
+Booking readArticle(ShopDatabase& db, const QString& idText, std::optional<Article>& article)
+{
+    bool isId = false;
+    const qint64 id = idText.toLongLong(&isId);
+    article = isId ? db.article(id) : std::nullopt;
+    if (article)
+        return Booking::Booked;
+    return isId && !db.bookingFailed() ? Booking::ArticleGone : Booking::StockFailed;
+}
+
+Booking fail(Booking result, QString* failedArticle, const QString& article)
+{
+    if (failedArticle)
+        *failedArticle = article;
+    return result;
+}
+
+} // namespace
+
+Booking bookSales(ShopDatabase& db, const QList<QStringList>& lines, const QString& user, QString* failedArticle)
 {
     auto tx = db.transaction();
     QList<qint64> ids;
@@ -45,29 +103,52 @@ Booking bookSales(ShopDatabase& db, const QList<QStringList>& lines, const QStri
     if (!db.lockArticles(ids))
         return Booking::StockFailed;
     for (const QStringList& l : lines) {
-        bool isId = false;
-        const qint64 id = l.value(line::id).toLongLong(&isId);
-        const auto article = isId ? db.article(id) : std::nullopt;
-        // An article deleted since it was put into the cart cannot be sold.
-        if (!article)
-            return Booking::StockFailed;
-        const double quantity = readNumber(l.value(line::quantity));
-        const qint64 bar = wholeNumber(readNumber(article->bar) - quantity);
-        const qint64 sold = wholeNumber(readNumber(article->sold) + quantity);
-        if (!db.setBarAndSold(id, bar, sold))
-            return Booking::StockFailed;
-        const double price = readNumber(l.value(line::price));
-        if (!db.insertSale({Clock::now(),
-                            {},
-                            l.value(line::type),
-                            l.value(line::name),
-                            wholeNumber(quantity),
-                            l.value(line::price),
-                            numberText(quantity * price),
-                            user}))
-            return Booking::DetailFailed;
+        std::optional<Article> article;
+        const Booking read = readArticle(db, l.value(line::id), article);
+        if (read != Booking::Booked)
+            return fail(read, failedArticle, l.value(line::name));
+        const Booking booked = bookLine(db, *article, readNumber(l.value(line::quantity)), l.value(line::price),
+                                        l.value(line::type), l.value(line::name), user);
+        if (booked != Booking::Booked)
+            return fail(booked, failedArticle, l.value(line::name));
     }
     return tx.commit() ? Booking::Booked : Booking::StockFailed;
+}
+
+double CountedArticle::difference() const
+{
+    return readNumber(basis) - readNumber(counted);
+}
+
+Booking bookCount(ShopDatabase& db, const QList<CountedArticle>& counts, const QString& user,
+                  QList<QStringList>* booked, QString* failedArticle)
+{
+    auto tx = db.transaction();
+    QList<qint64> ids;
+    for (const CountedArticle& c : counts)
+        ids << c.id;
+    if (!db.lockArticles(ids))
+        return Booking::StockFailed;
+    QList<QStringList> lines;
+    for (const CountedArticle& c : counts) {
+        const double difference = c.difference();
+        if (std::abs(difference) < kTolerance)
+            continue;
+        std::optional<Article> article;
+        const Booking read = readArticle(db, QString::number(c.id), article);
+        if (read != Booking::Booked)
+            return fail(read, failedArticle, c.name);
+        const QString price = fixedText(readNumber(article->price), 2);
+        const Booking result = bookLine(db, *article, difference, price, article->type, article->name, user);
+        if (result != Booking::Booked)
+            return fail(result, failedArticle, article->name);
+        lines.append(saleLine(QString::number(c.id), article->name, numberText(difference), price, article->type));
+    }
+    if (!tx.commit())
+        return Booking::StockFailed;
+    if (booked)
+        *booked = std::move(lines);
+    return Booking::Booked;
 }
 
 QString lineAmount(const QStringList& l)

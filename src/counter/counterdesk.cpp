@@ -14,11 +14,14 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
+#include <QHash>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShortcut>
+
+#include <cmath>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -81,10 +84,17 @@ CounterDesk::CounterDesk(ShopDatabase& db, const Settings& settings, TextList* g
     // A sort moves the selected article with its row; the button then says whether that row is
     // the walk position.
     connect(m_goods->rows(), &QAbstractItemModel::layoutChanged, this, [this] {
+        if (!m_counting)
+            return;
+        // The walk stays at its place in the new order; the marks go with their articles.
+        m_walkId = m_goods->rows()->cell(m_walk, goods::id);
+        restoreCountMarks();
         const int current = m_goods->currentRow();
-        if (m_counting && current >= 0)
+        if (current >= 0)
             m_count->next->setText(current == m_walk ? kNext : kCountHere);
     });
+    m_db.setArticleListener(
+        [this](const ShopDatabase::ArticleChange& change) { onArticlesChanged(change.ids, change.all); });
     connect(m_goods, &TextList::headerClicked, this, &CounterDesk::headerClicked);
 
     connect(m_sale->add, &QPushButton::clicked, this, &CounterDesk::addToCart);
@@ -121,6 +131,11 @@ CounterDesk::CounterDesk(ShopDatabase& db, const Settings& settings, TextList* g
     });
     buildSearch();
     buildKeys();
+}
+
+CounterDesk::~CounterDesk()
+{
+    m_db.setArticleListener(nullptr);
 }
 
 bool CounterDesk::eventFilter(QObject* watched, QEvent* event)
@@ -171,13 +186,33 @@ void CounterDesk::refill()
     // The old rows go first, so that a large list is not held twice while the new one is built.
     m_goods->rows()->clear();
     QList<QStringList> rows = goodsRows(m_db.articles());
-    const ShiftFigures figures = shiftFigures(rows);
+    m_tally = {};
+    QHash<QString, double> cartById;
+    for (const CartLine& l : std::as_const(m_cart))
+        cartById[QString::number(l.id)] += readNumber(l.quantity);
+    QHash<QString, double> countedById;
+    for (const CountedArticle& c : std::as_const(m_counts))
+        countedById.insert(QString::number(c.id), c.difference());
+    for (QStringList& row : rows) {
+        m_tally.add(row);
+        if (cartById.isEmpty() && countedById.isEmpty())
+            continue;
+        const QString& id = row[goods::id];
+        const double pieces = cartById.value(id);
+        const double difference = countedById.value(id);
+        if (pieces != 0 || difference != 0)
+            layOver(row, pieces, difference);
+    }
     m_goods->rows()->setRows(std::move(rows));
-    m_soldFigure->setText(figures.sold);
-    m_takingsFigure->setText(figures.takings);
-    sortAfterFill(*m_goods->rows(), m_settings.read(keys::sortColumn));
+    showShiftFigures();
+    if (m_counting && m_count->customOrder->isChecked())
+        sortByCustomOrder(*m_goods->rows());
+    else
+        sortAfterFill(*m_goods->rows(), m_settings.read(keys::sortColumn));
     // The selected article stays selected; one that is gone leaves nothing on the sale panel.
     const int row = selected.isEmpty() ? -1 : goodsRowOf(selected);
+    if (m_counting)
+        restoreCountMarks();
     if (row >= 0) {
         m_goods->selectRow(row);
     } else {
@@ -185,6 +220,101 @@ void CounterDesk::refill()
         m_sale->name->clear();
         m_sale->price->clear();
     }
+    if (m_counting)
+        showCountLines();
+}
+
+void CounterDesk::updateArticles(const QList<qint64>& ids)
+{
+    if (ids.isEmpty())
+        return;
+    QHash<QString, int> rowOf;
+    for (const qint64 id : ids)
+        rowOf.insert(QString::number(id), -1);
+    const QList<QStringList>& rows = m_goods->rows()->rows();
+    qsizetype found = 0;
+    for (int r = 0; r < rows.size() && found < rowOf.size(); ++r) {
+        const auto it = rowOf.find(rows[r].value(goods::id));
+        if (it != rowOf.end()) {
+            it.value() = r;
+            ++found;
+        }
+    }
+    const int current = m_goods->currentRow();
+    bool currentChanged = false;
+    for (const qint64 id : ids) {
+        const QString idText = QString::number(id);
+        const int row = rowOf.value(idText, -1);
+        const std::optional<Article> article = m_db.article(id);
+        if (!article && row < 0)
+            continue; // added and deleted again, or never shown
+        if (!article || row < 0) {
+            refill(); // a new article or one deleted: its place in the order is the refill's
+            return;
+        }
+        QStringList fresh = goodsRow(*article);
+        layOver(fresh, inCart(idText), countDifference(idText));
+        m_tally.remove(m_goods->rows()->rows()[row]);
+        m_tally.add(fresh);
+        m_goods->rows()->setRow(row, std::move(fresh));
+        currentChanged = currentChanged || row == current;
+    }
+    showShiftFigures();
+    if (currentChanged)
+        showArticle(current);
+    if (m_counting)
+        showCountLines();
+}
+
+void CounterDesk::onArticlesChanged(const QList<qint64>& ids, bool all)
+{
+    if (all)
+        refill();
+    else
+        updateArticles(ids);
+}
+
+void CounterDesk::showShiftFigures()
+{
+    const ShiftFigures figures = m_tally.figures();
+    m_soldFigure->setText(figures.sold);
+    m_takingsFigure->setText(figures.takings);
+}
+
+double CounterDesk::inCart(const QString& id) const
+{
+    double pieces = 0;
+    for (const CartLine& l : m_cart)
+        if (QString::number(l.id) == id)
+            pieces += readNumber(l.quantity);
+    return pieces;
+}
+
+double CounterDesk::countDifference(const QString& id) const
+{
+    for (const CountedArticle& c : m_counts)
+        if (QString::number(c.id) == id)
+            return c.difference();
+    return 0;
+}
+
+void CounterDesk::relay(const QString& id)
+{
+    const int row = goodsRowOf(id);
+    if (row < 0)
+        return;
+    QStringList texts = m_goods->rows()->rows()[row];
+    layOver(texts, inCart(id), countDifference(id));
+    m_goods->rows()->setRow(row, std::move(texts));
+}
+
+void CounterDesk::showCart()
+{
+    QList<QStringList> lines;
+    lines.reserve(m_cart.size());
+    for (const CartLine& l : std::as_const(m_cart))
+        lines.append(saleLine(l));
+    m_sale->cart->rows()->setRows(std::move(lines));
 }
 
 void CounterDesk::selectGoodsRow(int row)
@@ -214,18 +344,25 @@ void CounterDesk::selectionChanged(int row)
 {
     if (row < 0)
         return;
-    const TextListModel& list = *m_goods->rows();
     m_count->next->setText(row == m_walk ? kNext : kCountHere);
     m_sale->quantity->setCurrentIndex(0);
+    showArticle(row);
+    m_count->counted->setText(m_goods->rows()->cell(row, goods::bar));
+    m_count->counted->setFocus();
+    m_count->counted->selectAll();
+}
+
+void CounterDesk::showArticle(int row)
+{
+    if (row < 0)
+        return;
+    const TextListModel& list = *m_goods->rows();
     m_sale->type->setText(list.cell(row, goods::type));
     m_sale->name->setText(list.cell(row, goods::name));
     m_sale->price->setText(list.cell(row, goods::price) + u"元"_s);
     m_count->type->setText(list.cell(row, goods::type));
     m_count->name->setText(list.cell(row, goods::name));
     m_count->bar->setText(list.cell(row, goods::bar) + u"件"_s);
-    m_count->counted->setText(list.cell(row, goods::bar));
-    m_count->counted->setFocus();
-    m_count->counted->selectAll();
 }
 
 void CounterDesk::headerClicked(int column)
@@ -259,21 +396,22 @@ void CounterDesk::addToCart()
     const int row = m_goods->currentRow();
     if (row < 0)
         return;
-    TextListModel& list = *m_goods->rows();
+    const TextListModel& list = *m_goods->rows();
     const QString quantityText = m_sale->quantity->currentText();
     const double q = readNumber(quantityText);
+    // The shown figures are the stored ones less what the cart holds already.
     const double shownBar = readNumber(list.cell(row, goods::bar));
     const double shownSold = readNumber(list.cell(row, goods::soldOnScreen));
     if (!stockAllows(q, shownBar, shownSold)) {
         say(u"该商品吧台存货不足！\n\n或退货数量大于销售量！"_s, MessageIcon::Warning);
         return;
     }
+    const QString id = list.cell(row, goods::id);
     const QString price = list.cell(row, goods::price);
-    m_sale->cart->rows()->insertAtTop(saleLine(list.cell(row, goods::id), list.cell(row, goods::name), quantityText,
-                                               price, list.cell(row, goods::type)));
+    m_cart.prepend({id.toLongLong(), list.cell(row, goods::name), quantityText, price, list.cell(row, goods::type)});
+    showCart();
     m_sale->due->setText(numberText(q * readNumber(price) + readNumber(m_sale->due->text())));
-    list.setCell(row, goods::bar, numberText(shownBar - q));
-    list.setCell(row, goods::soldOnScreen, numberText(shownSold + q));
+    relay(id);
     m_sale->type->clear();
     m_sale->name->clear();
     m_sale->price->clear();
@@ -283,7 +421,9 @@ void CounterDesk::addToCart()
 
 void CounterDesk::cartLineClicked(int line)
 {
-    const int row = goodsRowOf(m_sale->cart->rows()->cell(line, line::id));
+    if (line < 0 || line >= m_cart.size())
+        return;
+    const int row = goodsRowOf(QString::number(m_cart[line].id));
     if (row >= 0)
         m_goods->selectRow(row);
 }
@@ -291,23 +431,15 @@ void CounterDesk::cartLineClicked(int line)
 void CounterDesk::removeFromCart()
 {
     const int selected = m_sale->cart->currentRow();
-    if (selected < 0) {
+    if (selected < 0 || selected >= m_cart.size()) {
         say(u"请选中要删掉销售的商品"_s, MessageIcon::Warning);
         return;
     }
-    TextListModel& cart = *m_sale->cart->rows();
-    const double q = readNumber(cart.cell(selected, line::quantity));
+    const CartLine removed = m_cart.takeAt(selected);
     m_sale->due->setText(
-        numberText(readNumber(m_sale->due->text()) - q * readNumber(cart.cell(selected, line::price))));
-    const int row = goodsRowOf(cart.cell(selected, line::id));
-    if (row >= 0) {
-        TextListModel& list = *m_goods->rows();
-        list.setCell(row, goods::bar, numberText(readNumber(list.cell(row, goods::bar)) + q));
-        list.setCell(row, goods::soldOnScreen, numberText(readNumber(list.cell(row, goods::soldOnScreen)) - q));
-    }
-    QList<QStringList> lines = cart.rows();
-    lines.removeAt(selected);
-    cart.setRows(std::move(lines));
+        numberText(readNumber(m_sale->due->text()) - readNumber(removed.quantity) * readNumber(removed.price)));
+    showCart();
+    relay(QString::number(removed.id));
 }
 
 void CounterDesk::updateChange()
@@ -317,35 +449,59 @@ void CounterDesk::updateChange()
 
 void CounterDesk::cancelSale()
 {
-    m_sale->cart->rows()->clear();
+    const QList<CartLine> cart = std::exchange(m_cart, {});
+    showCart();
     m_sale->due->clear();
-    refill();
+    for (const CartLine& l : cart)
+        relay(QString::number(l.id));
 }
 
-bool CounterDesk::bookAndLog(const QList<QStringList>& lines, const QString& success)
+bool CounterDesk::bookAndLog(const std::function<Booking(QList<QStringList>&, QString&)>& book, const QString& success)
 {
     if (!m_host.clockCheck())
         return false;
-    const Booking result = bookSales(m_db, lines, m_host.user());
+    QList<QStringList> booked;
+    QString article;
+    const Booking result = book(booked, article);
     if (result != Booking::Booked) {
-        say(failureMessage(result), MessageIcon::None);
+        say(failureMessage(result, article), MessageIcon::None);
         return false;
     }
     say(success, MessageIcon::Information);
-    m_host.appendLog(saleLogEntries(lines));
+    m_host.appendLog(saleLogEntries(booked));
     return true;
 }
 
 void CounterDesk::checkout()
 {
-    const QList<QStringList> lines = m_sale->cart->rows()->rows();
-    if (lines.isEmpty() || !bookAndLog(lines, u"商品销售成功"_s))
+    if (m_cart.isEmpty())
         return;
-    m_sale->cart->rows()->clear();
+    QList<QStringList> lines;
+    QList<qint64> ids;
+    for (const CartLine& l : std::as_const(m_cart)) {
+        lines.append(saleLine(l));
+        ids.append(l.id);
+    }
+    const bool booked = bookAndLog(
+        [&](QList<QStringList>& done, QString& article) {
+            const Booking result = bookSales(m_db, lines, m_host.user(), &article);
+            done = lines;
+            return result;
+        },
+        u"商品销售成功"_s);
+    if (!booked) {
+        // The cart stays; its articles show what is stored now.
+        updateArticles(ids);
+        return;
+    }
+    // The booked rows were read again at the commit; without the cart they show the stored figures.
+    const QList<CartLine> sold = std::exchange(m_cart, {});
+    showCart();
+    for (const CartLine& l : sold)
+        relay(QString::number(l.id));
     m_sale->cash->clear();
     m_sale->due->clear();
     m_sale->change->clear();
-    refill();
     // Ready for the next customer.
     m_search->clear();
     m_search->setFocus();
@@ -363,6 +519,8 @@ void CounterDesk::startCounting()
     m_host.setCountButtonPressed(true);
     m_search->clear();
     cancelSale();
+    m_counts.clear();
+    m_marked.clear();
     m_count->customOrder->setChecked(m_settings.isTrue(keys::countInCustomOrder));
     m_sale->checkout->setEnabled(false);
     m_sale->add->setEnabled(false);
@@ -377,7 +535,62 @@ void CounterDesk::startCounting()
     m_count->differences->rows()->clear();
     m_goods->setWidth(goods::nameAgain, m_host.clientWidth() - 899);
     m_goods->setWidth(goods::order, 20);
-    m_walk = 0;
+    setWalk(0);
+}
+
+void CounterDesk::setWalk(int row)
+{
+    m_walk = row;
+    m_walkId = m_goods->rows()->cell(row, goods::id);
+}
+
+void CounterDesk::restoreCountMarks()
+{
+    if (!m_walkId.isEmpty()) {
+        const int row = goodsRowOf(m_walkId);
+        if (row >= 0)
+            m_walk = row;
+    }
+    TextListModel& list = *m_goods->rows();
+    list.clearCellColours();
+    if (m_marked.isEmpty())
+        return;
+    const QList<QStringList>& rows = list.rows();
+    for (int r = 0; r < rows.size(); ++r)
+        if (m_marked.contains(rows[r].value(goods::id)))
+            m_goods->setCellColour(r, goods::nameAgain, kCountedText, kCountedBackground);
+}
+
+void CounterDesk::showCountLines()
+{
+    QHash<QString, int> rowOf;
+    for (const CountedArticle& c : std::as_const(m_counts))
+        rowOf.insert(QString::number(c.id), -1);
+    const TextListModel& list = *m_goods->rows();
+    const QList<QStringList>& rows = list.rows();
+    for (int r = 0; r < rows.size() && !m_counts.isEmpty(); ++r) {
+        const auto it = rowOf.find(rows[r].value(goods::id));
+        if (it != rowOf.end())
+            it.value() = r;
+    }
+    QList<QStringList> lines;
+    double total = 0;
+    for (const CountedArticle& c : std::as_const(m_counts)) {
+        const int row = rowOf.value(QString::number(c.id), -1);
+        if (row < 0)
+            continue; // deleted meanwhile: nothing to book
+        const double difference = c.difference();
+        if (std::abs(difference) < 0.0000001)
+            continue; // counted as stored
+        const QString price = list.cell(row, goods::price);
+        lines.append(saleLine(QString::number(c.id), list.cell(row, goods::name), numberText(difference), price,
+                              list.cell(row, goods::type)));
+        total += difference * readNumber(price);
+    }
+    const bool any = !lines.isEmpty();
+    m_count->differences->rows()->setRows(std::move(lines));
+    m_count->total->setText(any ? numberText(total) : QString());
+    m_count->save->setText(any ? kSave : kClose);
 }
 
 void CounterDesk::setCustomOrder(bool on)
@@ -402,7 +615,7 @@ void CounterDesk::countNext()
     const int row = m_goods->currentRow();
     if (row < 0)
         return;
-    TextListModel& list = *m_goods->rows();
+    const TextListModel& list = *m_goods->rows();
     const QString countedText = m_count->counted->text();
     const double counted = readNumber(countedText);
     const CountCheck check = checkCount(counted, readNumber(list.cell(row, goods::barAtShiftStart)));
@@ -414,23 +627,25 @@ void CounterDesk::countNext()
         m_count->counted->selectAll();
         return;
     }
+    const QString id = list.cell(row, goods::id);
     if (countedText != list.cell(row, goods::bar)) {
-        const double difference = readNumber(list.cell(row, goods::bar)) - counted;
-        const QString price = list.cell(row, goods::price);
-        m_count->differences->rows()->insertAtTop(saleLine(list.cell(row, goods::id), list.cell(row, goods::name),
-                                                           numberText(difference), price, list.cell(row, goods::type)));
-        m_count->total->setText(numberText(difference * readNumber(price) + readNumber(m_count->total->text())));
-        list.setCell(row, goods::bar, countedText);
+        // A second count of an article replaces the first.
+        for (qsizetype i = 0; i < m_counts.size(); ++i)
+            if (QString::number(m_counts[i].id) == id)
+                m_counts.removeAt(i--);
+        m_counts.prepend({id.toLongLong(), countedText, list.cell(row, goods::storedBar), list.cell(row, goods::name)});
+        relay(id);
+        showCountLines();
     }
     if (m_walk != list.rowCount() - 1) {
         if (m_count->next->text() == kNext)
-            ++m_walk;
+            setWalk(m_walk + 1);
+        m_marked.insert(id);
         m_goods->setCellColour(row, goods::nameAgain, kCountedText, kCountedBackground);
         selectGoodsRow(m_walk);
     } else {
         say(u"清点完成"_s, MessageIcon::None);
     }
-    m_count->save->setText(m_count->differences->rows()->rowCount() > 0 ? kSave : kClose);
     const int shown = std::min(m_goods->currentRow() + 2, list.rowCount() - 1);
     if (shown >= 0)
         m_goods->scrollTo(list.index(shown, 0));
@@ -439,7 +654,7 @@ void CounterDesk::countNext()
 void CounterDesk::countPrevious()
 {
     if (m_walk > 0) {
-        --m_walk;
+        setWalk(m_walk - 1);
         selectGoodsRow(m_walk);
     } else {
         say(u"已到第一项"_s, MessageIcon::None);
@@ -451,6 +666,7 @@ void CounterDesk::countPrevious()
 
 void CounterDesk::clearCount()
 {
+    m_counts.clear();
     m_count->differences->rows()->clear();
     m_count->total->clear();
     refill();
@@ -460,13 +676,22 @@ void CounterDesk::clearCount()
 
 void CounterDesk::finishCount()
 {
-    const QList<QStringList> lines = m_count->differences->rows()->rows();
-    if (!lines.isEmpty()) {
-        if (!bookAndLog(lines, u"商品清点保存完毕！！！"_s))
+    if (m_count->differences->rows()->rowCount() > 0) {
+        const QList<CountedArticle> counts = m_counts;
+        const bool booked =
+            bookAndLog([&](QList<QStringList>& done,
+                           QString& article) { return bookCount(m_db, counts, m_host.user(), &done, &article); },
+                       u"商品清点保存完毕！！！"_s);
+        if (!booked)
             return;
+        m_counts.clear();
         m_count->differences->rows()->clear();
         m_count->total->clear();
     }
+    m_counts.clear();
+    m_marked.clear();
+    m_walkId.clear();
+    m_counting = false;
     refill();
     m_sale->show();
     m_count->hide();
@@ -482,7 +707,6 @@ void CounterDesk::finishCount()
     resortBySetting(*m_goods->rows(), m_settings.read(keys::sortColumn));
     m_host.setCountButtonPressed(false);
     TextList::clearAllCellColours();
-    m_counting = false;
 }
 
 // ---------------------------------------------------------------- quick search and keys

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "booking.h"
+#include "goodslist.h"
 #include "quicksearch.h"
 #include "store/operationlog.h"
 
 #include <QObject>
+#include <QSet>
 #include <QString>
 
 #include <functional>
@@ -40,10 +43,20 @@ class CounterDesk : public QObject {
 public:
     CounterDesk(ShopDatabase& db, const Settings& settings, TextList* goods, SalePanel* sale, CountPanel* count,
                 QLabel* soldFigure, QLabel* takingsFigure, CounterHost host, QObject* parent = nullptr);
+    ~CounterDesk() override;
 
     // Rebuilds the goods list from the database, recomputes the shift figures and sorts by the
-    // sort setting. The selected article stays selected; on-screen changes of the cart are lost.
+    // sort setting, then lays the cart and the count over it again. The selected article stays
+    // selected, and so do the walk position and the marks of a count.
     void refill();
+    // Reads the articles of these IDs again and updates their rows where they stand (order and
+    // selection kept); an article that is new or gone makes a refill. The counter follows every
+    // committed change of the store this way, this program's and, on a server, the others'.
+    void updateArticles(const QList<qint64>& ids);
+    // What the counter holds and has not booked: the cart, newest line first, and the figures
+    // counted so far, newest first.
+    const QList<CartLine>& cart() const { return m_cart; }
+    const QList<CountedArticle>& counts() const { return m_counts; }
     // The current shift's goods takings as the shift figures show them.
     QString takings() const;
     bool counting() const { return m_counting; }
@@ -81,9 +94,26 @@ private:
     void cartLineClicked(int line);
     void headerClicked(int column);
     void updateChange();
-    // Books the lines as sales after the clock check, says so and logs them; false when refused.
-    bool bookAndLog(const QList<QStringList>& lines, const QString& success);
+    // Runs a booking after the clock check; on success says so and logs the lines it booked, on
+    // failure says why. False when refused or failed.
+    bool bookAndLog(const std::function<Booking(QList<QStringList>&, QString&)>& book, const QString& success);
     int goodsRowOf(const QString& id) const;
+    // The pieces of an article in the cart, and the difference its count found.
+    double inCart(const QString& id) const;
+    double countDifference(const QString& id) const;
+    // Lays the cart and the count over the row of that article again, from its stored figures.
+    void relay(const QString& id);
+    void showCart();
+    void showShiftFigures();
+    // The selected article's texts on both panels, leaving the boxes being typed in alone.
+    void showArticle(int row);
+    // Rebuilds the differences of the count from the counted figures and the stored bar stock.
+    void showCountLines();
+    // Puts the walk position on a row, keeping the article it stands on.
+    void setWalk(int row);
+    // After the rows were replaced: the walk position and the marks go back to their articles.
+    void restoreCountMarks();
+    void onArticlesChanged(const QList<qint64>& ids, bool all);
     void selectGoodsRow(int row);
     // Quick search and the keys of a sale without the mouse.
     void buildSearch();
@@ -126,6 +156,11 @@ private:
     QList<QString> m_rowInitials;
     bool m_counting = false;
     int m_walk = 0;
+    QString m_walkId;               // the article at the walk position
+    QList<CartLine> m_cart;         // newest first, as the cart list shows it
+    QList<CountedArticle> m_counts; // newest first
+    QSet<QString> m_marked;         // articles the walk has passed (drawn in the counted colours)
+    ShiftTally m_tally;
 };
 
 } // namespace tavrin

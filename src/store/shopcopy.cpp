@@ -162,8 +162,14 @@ bool ShopDatabase::replaceRowsFrom(const QString& source, QString* error)
         ok = ok && run(m_db, u"DELETE FROM "_s + table, &why);
     ok = ok && file.db().transaction() && copyRows(file.db(), m_db, m_engine, &why);
     file.db().rollback();
-    if (ok && m_db.commit())
+    // The other programs on the database read every article again.
+    m_changedAllArticles = true;
+    ok = ok && sendArticleNotice();
+    if (ok && m_db.commit()) {
+        announceArticles();
         return true;
+    }
+    forgetArticleChanges();
     if (why.isEmpty())
         why = m_db.lastError().text();
     m_db.rollback();

@@ -153,6 +153,16 @@ void TextListModel::setCell(int row, int column, const QString& text)
     emit dataChanged(index(row, column), index(row, column));
 }
 
+void TextListModel::setRow(int row, QStringList texts)
+{
+    if (row < 0 || row >= rowCount())
+        return;
+    writeOut();
+    normalise(texts);
+    m_rows[row] = std::move(texts);
+    emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+}
+
 void TextListModel::reorder(const QList<int>& order)
 {
     const qsizetype n = rowCount();

@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 using namespace Qt::Literals::StringLiterals;
 using tavrin::test::at;
 using tavrin::test::ShellFixture;
@@ -471,6 +473,201 @@ TEST_F(Count, PressingTheCountButtonAgainKeepsItPressed)
     f.window().toolbarAction(3)->trigger(); // a second press
     EXPECT_TRUE(desk->counting());
     EXPECT_TRUE(f.window().toolbarAction(3)->isChecked());
+}
+
+// ---------------------------------------------------------------- the counter's own state
+
+// Changes made while the cart or the count holds something: each makes the goods list read the
+// store again, in full or for the articles it touched.
+enum class Change { Refill, PurchaseOfAnother, DeliveryToTheBar, PriceEdit, MoveToBarOfAnother };
+
+class CounterKeepsItsState : public Counter, public ::testing::WithParamInterface<Change> {
+protected:
+    // Makes the change; returns the pieces it added to 可乐's stored bar stock.
+    double change()
+    {
+        ShopDatabase& db = *f.context->db;
+        switch (GetParam()) {
+        case Change::Refill:
+            desk->refill();
+            return 0;
+        case Change::PurchaseOfAnother: {
+            auto tx = db.transaction();
+            EXPECT_TRUE(db.addWarehousePurchase(bull, 24, u"2"_s));
+            EXPECT_TRUE(tx.commit());
+            return 0;
+        }
+        case Change::DeliveryToTheBar: {
+            auto tx = db.transaction();
+            EXPECT_TRUE(db.addBarPurchase(cola, 5, u"1.5"_s));
+            EXPECT_TRUE(tx.commit());
+            return 5;
+        }
+        case Change::PriceEdit:
+            EXPECT_TRUE(db.updateArticleDetails(cola, u"3.00"_s, 0, {}, u"1"_s));
+            return 0;
+        case Change::MoveToBarOfAnother: {
+            db.addWarehousePurchase(chips, 10, u"4"_s);
+            auto tx = db.transaction();
+            EXPECT_TRUE(db.moveToBar(chips, 3));
+            EXPECT_TRUE(tx.commit());
+            return 0;
+        }
+        }
+        return 0;
+    }
+};
+
+TEST_P(CounterKeepsItsState, TheCartStaysLaidOverTheStoredStock)
+{
+    MessageRecorder messages;
+    put(cola, u"10"_s); // the whole bar stock
+    ASSERT_EQ(cell(cola, goods::bar), u"0"_s);
+    const double added = change();
+    const QString bar = numberText(added);
+    EXPECT_EQ(cell(cola, goods::bar), bar) << "stored less the cart";
+    EXPECT_EQ(cell(cola, goods::soldOnScreen), u"12"_s);
+    EXPECT_EQ(desk->cart().size(), 1);
+    put(cola, numberText(added + 1)); // one more than the bar holds
+    EXPECT_EQ(messages.texts(), QStringList{u"该商品吧台存货不足！\n\n或退货数量大于销售量！"_s});
+    sale->checkout->click();
+    EXPECT_EQ(stored(cola).bar, bar);
+    EXPECT_EQ(stored(cola).sold, u"12"_s);
+    EXPECT_EQ(cell(cola, goods::bar), bar);
+}
+
+TEST_P(CounterKeepsItsState, TheCountKeepsItsFiguresMarksAndWalk)
+{
+    MessageRecorder messages;
+    f.window().toolbarAction(3)->trigger();
+    count->start->click();
+    count->counted->setText(u"5"_s); // 红牛 (walk 0): as stored
+    count->next->click();
+    count->counted->setText(u"8"_s); // 可乐 (walk 1): 2 missing
+    count->next->click();
+    ASSERT_EQ(desk->walkPosition(), 2);
+    const double added = change();
+    EXPECT_EQ(desk->walkPosition(), 2);
+    EXPECT_TRUE(goods->rows()->hasCellColours(rowOf(cola), goods::nameAgain));
+    EXPECT_TRUE(goods->rows()->hasCellColours(rowOf(bull), goods::nameAgain));
+    EXPECT_EQ(cell(cola, goods::bar), numberText(8 + added));
+    ASSERT_EQ(count->differences->rows()->rowCount(), 1);
+    EXPECT_EQ(count->differences->rows()->cell(0, line::quantity), u"2"_s);
+
+    // Counting 可乐 again replaces its line.
+    goods->selectRow(rowOf(cola));
+    count->counted->setText(numberText(9 + added));
+    count->next->click();
+    ASSERT_EQ(count->differences->rows()->rowCount(), 1);
+    EXPECT_EQ(count->differences->rows()->cell(0, line::quantity), u"1"_s);
+
+    messages.clear();
+    count->save->click();
+    EXPECT_EQ(messages.texts(), QStringList{u"商品清点保存完毕！！！"_s});
+    EXPECT_EQ(stored(cola).bar, numberText(9 + added));
+    EXPECT_EQ(stored(cola).sold, u"3"_s);
+    EXPECT_EQ(salesRows(), 1);
+}
+
+std::string changeName(const ::testing::TestParamInfo<Change>& info)
+{
+    static const std::array<const char*, 5> names{"Refill", "PurchaseOfAnother", "DeliveryToTheBar", "PriceEdit",
+                                                  "MoveToBarOfAnother"};
+    return names.at(static_cast<std::size_t>(info.param));
+}
+
+INSTANTIATE_TEST_SUITE_P(Counter, CounterKeepsItsState,
+                         ::testing::Values(Change::Refill, Change::PurchaseOfAnother, Change::DeliveryToTheBar,
+                                           Change::PriceEdit, Change::MoveToBarOfAnother),
+                         changeName);
+
+// Another program (a second connection, which this one hears nothing from on a shop file) changes
+// the stored figures behind the counter's back.
+TEST_F(Counter, ACheckoutIsCheckedAgainstTheStoredStock)
+{
+    put(cola, u"1"_s);
+    put(chips, u"2"_s);
+    {
+        auto other = ShopDatabase::open(f.context->folder.database());
+        ASSERT_TRUE(other);
+        ASSERT_TRUE(other->setBarAndSold(chips, 1, 1)); // one 薯片 sold elsewhere
+    }
+    MessageRecorder messages;
+    sale->checkout->click();
+    EXPECT_EQ(messages.texts(), QStringList{u"【薯片】该商品吧台存货不足！\n\n或退货数量大于销售量！"_s});
+    EXPECT_EQ(salesRows(), 0);
+    EXPECT_EQ(stored(cola).bar, u"10"_s);
+    EXPECT_EQ(desk->cart().size(), 2);
+    // The cart's articles show what is stored now, less the cart.
+    EXPECT_EQ(cell(chips, goods::bar), u"-1"_s);
+    EXPECT_EQ(cell(cola, goods::bar), u"9"_s);
+}
+
+TEST_F(Counter, AnArticleDeletedMeanwhileIsNamed)
+{
+    put(chips, u"1"_s);
+    put(cola, u"1"_s);
+    {
+        auto other = ShopDatabase::open(f.context->folder.database());
+        ASSERT_TRUE(other);
+        ASSERT_TRUE(other->deleteArticle(chips));
+    }
+    MessageRecorder messages;
+    sale->checkout->click();
+    ASSERT_EQ(messages.texts().size(), 1);
+    EXPECT_TRUE(messages.texts()[0].startsWith(u"【薯片】"_s)) << messages.texts()[0].toStdString();
+    EXPECT_EQ(salesRows(), 0);
+    EXPECT_EQ(stored(cola).bar, u"10"_s);
+    // Once the line is taken out, the rest is sold.
+    desk->refill();
+    sale->cart->selectRow(1);
+    sale->remove->click();
+    messages.clear();
+    sale->checkout->click();
+    EXPECT_EQ(messages.texts(), QStringList{u"商品销售成功"_s});
+    EXPECT_EQ(stored(cola).bar, u"9"_s);
+}
+
+TEST_F(Counter, ACountBooksItsDifferenceOverSalesMadeSince)
+{
+    f.window().toolbarAction(3)->trigger();
+    count->start->click();
+    goods->selectRow(rowOf(cola));
+    count->counted->setText(u"7"_s); // 3 missing of 10
+    count->next->click();
+    {
+        auto other = ShopDatabase::open(f.context->folder.database());
+        ASSERT_TRUE(bookSales(*other, {saleLine(QString::number(cola), u"可乐"_s, u"2"_s, u"2.50"_s, u"饮料"_s)},
+                              u"小李"_s) == Booking::Booked);
+    }
+    MessageRecorder messages;
+    count->save->click();
+    EXPECT_EQ(messages.texts(), QStringList{u"商品清点保存完毕！！！"_s});
+    EXPECT_EQ(stored(cola).bar, u"5"_s); // 10 − 2 sold − 3 found missing
+    EXPECT_EQ(stored(cola).sold, u"7"_s);
+}
+
+TEST_F(Counter, ABookingUpdatesItsRowsWhereTheyStand)
+{
+    goods->selectRow(rowOf(cola));
+    const int row = goods->currentRow();
+    const QList<QStringList> before = goods->rows()->rows();
+    {
+        ShopDatabase& db = *f.context->db;
+        auto tx = db.transaction();
+        ASSERT_TRUE(db.addBarPurchase(cola, 100, u"1"_s)); // would sort elsewhere by bar stock
+        ASSERT_TRUE(tx.commit());
+    }
+    EXPECT_EQ(goods->currentRow(), row);
+    EXPECT_EQ(cell(cola, goods::bar), u"110"_s);
+    EXPECT_EQ(count->bar->text(), u"110件"_s);
+    for (int r = 0; r < before.size(); ++r)
+        EXPECT_EQ(goods->rows()->cell(r, goods::id), before[r].value(goods::id));
+    // The shift figures follow a sale made by a row update.
+    ASSERT_TRUE(bookSales(*f.context->db, {saleLine(QString::number(chips), u"薯片"_s, u"1"_s, u"6.00"_s, u"零食"_s)},
+                          u"小王"_s) == Booking::Booked);
+    EXPECT_EQ(desk->takings(), u"12.20"_s);
+    EXPECT_EQ(f.window().client()->findChild<QLabel*>(u"透明标签1"_s)->text(), u"4件"_s);
 }
 
 } // namespace

@@ -44,13 +44,54 @@ TEST(GoodsRows, ColumnsAndFigures)
     // The last article read is at the top.
     EXPECT_EQ(rows[0].value(goods::id), u"2"_s);
     EXPECT_EQ(rows[1], (QStringList{u"1"_s, u"饮料"_s, u"可乐"_s, u"0"_s, u"10"_s, u"3"_s, u"2.50"_s, u"7.50"_s,
-                                    u"可乐"_s, QString(), u"2"_s, u"3"_s, u"13"_s}));
+                                    u"可乐"_s, QString(), u"2"_s, u"3"_s, u"13"_s, u"10"_s}));
     EXPECT_EQ(rows[0].value(goods::price), u"0.00"_s);
     EXPECT_EQ(rows[0].value(goods::subtotal), u"0.00"_s);
     const ShiftFigures figures = shiftFigures(rows);
     EXPECT_EQ(figures.sold, u"4件"_s);
     EXPECT_EQ(figures.takings, u"7.50"_s);
     EXPECT_EQ(shiftFigures({}).takings, u"0.00"_s);
+}
+
+TEST(GoodsRows, TheCartAndTheCountAreLaidOverTheStoredFigures)
+{
+    const QStringList stored = goodsRow(article(1, u"饮料"_s, u"可乐"_s, u"2.5"_s, u"10"_s, u"3"_s, u"2"_s));
+    struct Case {
+        double inCart;
+        double countDifference;
+        QString bar;
+        QString soldOnScreen;
+    };
+    for (const Case& c : {Case{0, 0, u"10"_s, u"3"_s}, Case{4, 0, u"6"_s, u"7"_s}, Case{-2, 0, u"12"_s, u"1"_s},
+                          Case{0, 3, u"7"_s, u"3"_s}, Case{0, -1, u"11"_s, u"3"_s}}) {
+        QStringList row = stored;
+        layOver(row, 5, 0); // an earlier lay-over is replaced, not added to
+        layOver(row, c.inCart, c.countDifference);
+        EXPECT_EQ(row.value(goods::bar), c.bar) << c.inCart << " " << c.countDifference;
+        EXPECT_EQ(row.value(goods::soldOnScreen), c.soldOnScreen) << c.inCart << " " << c.countDifference;
+        EXPECT_EQ(row.value(goods::storedBar), u"10"_s);
+        EXPECT_EQ(row.value(goods::sold), u"3"_s);
+    }
+}
+
+TEST(GoodsRows, TheShiftTallyFollowsChangedRowsExactly)
+{
+    ShiftTally tally;
+    QList<QStringList> rows;
+    for (int i = 0; i < 10; ++i) {
+        rows.append(goodsRow(article(i, u"饮料"_s, u"水"_s, u"0.1"_s, u"5"_s, u"1"_s)));
+        tally.add(rows.last());
+    }
+    // A row changed a thousand times over: the takings stay whole fen, no binary fraction creeps in.
+    for (int i = 0; i < 1000; ++i) {
+        QStringList changed = goodsRow(article(3, u"饮料"_s, u"水"_s, u"0.1"_s, u"5"_s, QString::number(i % 7)));
+        tally.remove(rows[3]);
+        tally.add(changed);
+        rows[3] = changed;
+    }
+    EXPECT_EQ(tally.figures().takings, shiftFigures(rows).takings);
+    EXPECT_EQ(tally.figures().sold, shiftFigures(rows).sold);
+    EXPECT_EQ(shiftFigures(rows).takings, u"1.40"_s); // 9 × 0.10 + 5 × 0.10 (999 % 7 sold last)
 }
 
 TEST(GoodsRows, SortSettingAfterAFillAndAfterACount)
