@@ -2,6 +2,7 @@
 
 #include "appcontext.h"
 #include "loginwindow.h"
+#include "maintenance/backup.h"
 #include "maintenance/skins.h"
 #include "mainwindow.h"
 #include "singleinstance.h"
@@ -38,14 +39,20 @@ int runApplication(const QString& home)
     }
 
     const QString location = shopLocation(context.folder);
+    if (dialect::looksLikeServerAddress(location))
+        dialect::keepServerPasswordOutOfCoreFiles();
     QString why;
     context.db = ShopDatabase::open(location, nullptr, ShopDatabase::Access::ReadWrite, &why);
     if (!context.db) {
         // A server can fail for many reasons the owner can mend: the second line tells which.
-        showMessage(dialect::looksLikeServerAddress(location) && !why.isEmpty() ? u"连接数据库失败！！！\n"_s + why
-                                                                                : u"连接数据库失败！！！"_s);
+        showMessage(dialect::looksLikeServerAddress(location) && !why.isEmpty()
+                        ? u"连接数据库失败！！！\n"_s + dialect::withoutPassword(why)
+                        : u"连接数据库失败！！！"_s);
         return 1;
     }
+    // A damaged file takes no booking; the owner learns it now, with the copy to restore.
+    if (context.db->damaged())
+        showMessage(damagedShopMessage(context.folder, context.settings), MessageIcon::Error);
     MainWindow window(context);
     {
         LoginWindow login(*context.db, context.session, context.initialOwnerPassword(), &window);

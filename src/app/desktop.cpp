@@ -1,5 +1,8 @@
 #include "desktop.h"
 
+#include "maintenance/aboutwindow.h"
+#include "ui/messagebox.h"
+
 #include <QDesktopServices>
 #include <QProcess>
 #include <QStandardPaths>
@@ -37,9 +40,15 @@ void startFirstInstalled(const QStringList& programs)
         QProcess::startDetached(path, {});
 }
 
-void openPage(const QString& address)
+void openPage(const QString& address, QWidget* parent)
 {
-    QDesktopServices::openUrl(QUrl(address));
+    if (!isWebAddress(address)) {
+        showMessage(
+            u"没有设置这个网页的网址。\n可以在 skine\\sinfo.ini 中设置 homepage（官方网站）和 feedback（问题反馈）。"_s,
+            MessageIcon::Information, QMessageBox::Ok, kDefaultMessageTitle, parent);
+        return;
+    }
+    QDesktopServices::openUrl(QUrl(address.trimmed()));
 }
 
 } // namespace tavrin

@@ -3,13 +3,16 @@
 #include <QString>
 #include <QStringList>
 
+class QWidget;
+
 namespace tavrin {
 
-// The web pages the program links to.
+// The web pages the program links to come from the settings (pagesFromSettings() in
+// maintenance/aboutwindow.h); these stand for a shop that has set none.
 namespace pages {
-inline const QString home = QStringLiteral("https://tavrin.example/");
-inline const QString forum = QStringLiteral("https://tavrin.example/forum/");
-inline const QString version = QStringLiteral("https://tavrin.example/version.txt");
+inline const QString home;
+inline const QString forum;
+inline const QString version;
 } // namespace pages
 
 // Common desktop calculators and text editors, in the order they are tried.
@@ -22,7 +25,8 @@ QString firstInstalled(const QStringList& programs);
 // Starts the first installed program of the list without waiting; does nothing when none is there.
 void startFirstInstalled(const QStringList& programs);
 
-// Opens a page in the default browser.
-void openPage(const QString& address);
+// Opens a web page (http or https) in the default browser; with no such address it says that none
+// is set instead of opening anything.
+void openPage(const QString& address, QWidget* parent = nullptr);
 
 } // namespace tavrin

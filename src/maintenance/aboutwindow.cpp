@@ -1,5 +1,7 @@
 #include "aboutwindow.h"
 
+#include "store/settings.h"
+
 #include <QFrame>
 #include <QLabel>
 #include <QLinearGradient>
@@ -10,6 +12,7 @@
 #include <QPushButton>
 #include <QStringDecoder>
 #include <QTimer>
+#include <QUrl>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -20,6 +23,8 @@ namespace {
 const QString kFetching = u"正在获取官网最新版本。。。"_s;
 const QString kNoConnection = u"无法连接官网获取最新版本信息，请检查网络。。。"_s;
 const QString kAnnouncement = u"官方最新版本"_s;
+const QString kNoVersionPage = u"没有设置版本信息网址，不检查新版本。"_s;
+const QString kNoAddress = u"（没有设置网址）"_s;
 constexpr int kTransferTimeoutMs = 10000;
 
 // The banner across the top: a blue band with the product name.
@@ -51,10 +56,16 @@ QPixmap banner(int width, int height)
 
 QLabel* link(QWidget* parent, const QString& address, const QRect& place)
 {
-    auto* l = new QLabel(u"<a href=\"%1\">%1</a>"_s.arg(address.toHtmlEscaped()), parent);
-    l->setTextFormat(Qt::RichText);
-    l->setOpenExternalLinks(true);
-    l->setTextInteractionFlags(Qt::TextBrowserInteraction);
+    auto* l = new QLabel(parent);
+    if (isWebAddress(address)) {
+        l->setText(u"<a href=\"%1\">%1</a>"_s.arg(address.toHtmlEscaped()));
+        l->setTextFormat(Qt::RichText);
+        l->setOpenExternalLinks(true);
+        l->setTextInteractionFlags(Qt::TextBrowserInteraction);
+    } else {
+        l->setTextFormat(Qt::PlainText);
+        l->setText(kNoAddress);
+    }
     l->setGeometry(place);
     return l;
 }
@@ -73,6 +84,21 @@ QString pageText(const QByteArray& page)
 }
 
 } // namespace
+
+bool isWebAddress(const QString& address)
+{
+    const QUrl url(address.trimmed(), QUrl::StrictMode);
+    return url.isValid() && !url.host().isEmpty() && (url.scheme() == u"http"_s || url.scheme() == u"https"_s);
+}
+
+AboutPages pagesFromSettings(const Settings& settings)
+{
+    auto page = [&settings](QStringView key) {
+        const QString address = settings.read(key).trimmed();
+        return isWebAddress(address) ? address : QString();
+    };
+    return {page(keys::homePage), page(keys::feedbackPage), page(keys::versionPage)};
+}
 
 AboutWindow::AboutWindow(const AboutPages& pages, QWidget* parent) : QDialog(parent), m_versionAddress(pages.version)
 {
@@ -118,7 +144,10 @@ AboutWindow::AboutWindow(const AboutPages& pages, QWidget* parent) : QDialog(par
     connect(back, &QPushButton::clicked, this, &QDialog::accept);
 
     // Owned by the window: closing it aborts the fetch, and no late reply reaches the status line.
-    QTimer::singleShot(kFetchDelayMs, this, &AboutWindow::fetchVersion);
+    if (isWebAddress(m_versionAddress))
+        QTimer::singleShot(kFetchDelayMs, this, &AboutWindow::fetchVersion);
+    else
+        m_status->setText(kNoVersionPage);
 }
 
 QString AboutWindow::versionStatus(const QByteArray& page)

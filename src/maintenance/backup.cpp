@@ -2,7 +2,6 @@
 
 #include "store/clock.h"
 #include "store/datetimetext.h"
-#include "store/numbertext.h"
 #include "store/settings.h"
 #include "store/shopdatabase.h"
 #include "store/shopfolder.h"
@@ -11,9 +10,69 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+#include <filesystem>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace tavrin {
+
+namespace {
+
+constexpr QFileDevice::Permissions kOwnerOnlyFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+constexpr QFileDevice::Permissions kOwnerOnlyFolder =
+    QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+
+std::filesystem::path fsPath(const QString& path)
+{
+    return std::filesystem::path(path.toStdU16String());
+}
+
+// The path with every "..", "." and link resolved, also for a file that does not exist yet; empty
+// when its folder does not exist (then nothing can be written there either).
+QString resolvedPath(const QString& path)
+{
+    const QFileInfo info(path);
+    if (info.exists())
+        return info.canonicalFilePath();
+    const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
+    return folder.isEmpty() ? QString() : folder + u'/' + info.fileName();
+}
+
+// Whether two paths name one file: the same resolved path, or the same file under two names.
+bool sameFile(const QString& a, const QString& b)
+{
+    const QString ra = resolvedPath(a);
+    if (!ra.isEmpty() && ra == resolvedPath(b))
+        return true;
+    std::error_code ec;
+    return QFileInfo::exists(a) && QFileInfo::exists(b) && std::filesystem::equivalent(fsPath(a), fsPath(b), ec);
+}
+
+// The files a shop database at path is read from: the file and its journals.
+QStringList databaseFiles(const QString& path)
+{
+    return {path, path + u"-wal"_s, path + u"-shm"_s, path + u"-journal"_s};
+}
+
+// Every file the running program reads as its shop: the shop database, the operation log and the
+// settings file.
+QStringList liveFiles(const ShopFolder& folder)
+{
+    return databaseFiles(folder.database()) + databaseFiles(folder.operationLog()) + QStringList{folder.settings()};
+}
+
+// When a copy in a folder was made: the date-time of its name, else the time the file was written.
+QDateTime madeAt(const QFileInfo& file)
+{
+    QString name = file.fileName();
+    name.chop(4);
+    if (const auto at = parseDateTimeText(name))
+        return *at;
+    return file.lastModified();
+}
+
+} // namespace
 
 QString backupFileName(const QDateTime& at)
 {
@@ -22,15 +81,33 @@ QString backupFileName(const QDateTime& at)
 
 bool makeCopy(ShopDatabase& db, const QString& target)
 {
+    if (!db.onServer()) {
+        for (const QString& live : databaseFiles(db.path())) {
+            if (sameFile(target, live)) {
+                qWarning("backup: %s is a file of the open shop; no copy goes there", qPrintable(target));
+                return false;
+            }
+        }
+    }
+    // The copy is written and checked under a name of its own; only a sound copy takes the name
+    // target, so that a failed check never costs a file that was there before.
+    const QString staged = target + u".part"_s;
     QString error;
-    if (!db.copyTo(target, &error)) {
+    if (!db.copyTo(staged, &error)) {
         qWarning("backup: copy to %s failed: %s", qPrintable(target), qPrintable(error));
         return false;
     }
-    // A copy only counts once it reads back as a sound shop database.
-    if (!ShopDatabase::checkFile(target, false, &error)) {
+    QFile::setPermissions(staged, kOwnerOnlyFile);
+    if (!ShopDatabase::checkFile(staged, false, &error)) {
         qWarning("backup: the copy %s is not sound: %s", qPrintable(target), qPrintable(error));
-        QFile::remove(target);
+        QFile::remove(staged);
+        return false;
+    }
+    std::error_code ec;
+    std::filesystem::rename(fsPath(staged), fsPath(target), ec);
+    if (ec) {
+        qWarning("backup: cannot name the copy %s: %s", qPrintable(target), ec.message().c_str());
+        QFile::remove(staged);
         return false;
     }
     return true;
@@ -40,6 +117,40 @@ QString makeDatedCopy(ShopDatabase& db, const QString& folder)
 {
     const QString target = QDir(folder).filePath(backupFileName(Clock::now()));
     return makeCopy(db, target) ? target : QString();
+}
+
+bool makePrivateFolder(const QString& path)
+{
+    if (QFileInfo(path).isDir())
+        return true;
+    if (!QDir().mkpath(path))
+        return false;
+    QFile::setPermissions(path, kOwnerOnlyFolder);
+    return true;
+}
+
+std::optional<qint64> readRetentionDays(const QString& text)
+{
+    const QString digits = text.trimmed();
+    if (digits.isEmpty() || digits.size() > 5)
+        return std::nullopt;
+    for (const QChar c : digits)
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+    const qint64 days = digits.toLongLong();
+    if (days < 1 || days > kMaxRetentionDays)
+        return std::nullopt;
+    return days;
+}
+
+qint64 retentionDaysOrDefault(const QString& text)
+{
+    return readRetentionDays(text).value_or(kDefaultRetentionDays);
+}
+
+QString retentionDaysMessage()
+{
+    return u"保留天数请填写 1 到 %1 之间的整数。"_s.arg(kMaxRetentionDays);
 }
 
 void pruneBackups(const QString& folder, qint64 days, const QString& keep)
@@ -64,21 +175,92 @@ void makeAutomaticBackup(ShopDatabase& db, const ShopFolder& folder, const Setti
     QString target = settings.read(keys::autoBackupFolder);
     if (target.isEmpty())
         target = folder.autoBackupFolder();
-    QString daysText = settings.read(keys::autoBackupDays);
-    if (daysText.isEmpty())
-        daysText = u"10"_s;
+    const qint64 days = retentionDaysOrDefault(settings.read(keys::autoBackupDays));
     // Older copies go only once the new one is there: a failed copy must not cost the old ones.
     const QString copy = makeDatedCopy(db, target);
-    if (!copy.isEmpty())
-        pruneBackups(target, wholeNumber(readNumber(daysText)), copy);
+    // The safety copies are never pruned, even when the setting names their folder.
+    if (!copy.isEmpty() && !sameFile(target, safetyCopyFolder(folder)))
+        pruneBackups(target, days, copy);
 }
 
 void makeExitBackup(ShopDatabase& db, const ShopFolder& folder, const Settings& settings, const QString& daysText)
 {
     const QString copy = makeDatedCopy(db, folder.exitBackupFolder());
-    settings.write(keys::exitBackupDays, daysText);
+    const auto days = readRetentionDays(daysText);
+    if (days)
+        settings.write(keys::exitBackupDays, daysText.trimmed());
     if (!copy.isEmpty())
-        pruneBackups(folder.exitBackupFolder(), wholeNumber(readNumber(daysText)), copy);
+        pruneBackups(folder.exitBackupFolder(), days.value_or(kDefaultRetentionDays), copy);
+}
+
+QString safetyCopyFolder(const ShopFolder& folder)
+{
+    return folder.file(u"bak/恢复前");
+}
+
+QString makeSafetyCopy(ShopDatabase& db, const ShopFolder& folder)
+{
+    const QString safety = safetyCopyFolder(folder);
+    if (!makePrivateFolder(folder.exitBackupFolder()) || !makePrivateFolder(safety))
+        return {};
+    return makeDatedCopy(db, safety);
+}
+
+ManualBackupTarget manualBackupTarget(const ShopFolder& folder, const QString& folderText, const QString& name,
+                                      bool bossMode)
+{
+    ManualBackupTarget target;
+    const QString chosen = QDir(folder.root()).filePath(QDir::fromNativeSeparators(folderText));
+    target.path = QDir(chosen).filePath(QDir::fromNativeSeparators(name) + u".mdb"_s);
+    const QString resolved = resolvedPath(target.path);
+    if (resolved.isEmpty())
+        return target; // no such folder: the copy fails with the usual message
+    target.path = resolved;
+    for (const QString& live : liveFiles(folder)) {
+        if (sameFile(resolved, live)) {
+            target.refusal = u"不能备份到正在使用的文件：\n"_s + QDir::toNativeSeparators(resolved) +
+                             u"\n请换一个文件名或文件夹。"_s;
+            return target;
+        }
+    }
+    const QString root = resolvedPath(folder.root());
+    if (!bossMode && !resolved.startsWith(root + u'/'))
+        target.refusal = u"备份到程序文件夹以外的位置需要老板模式。"_s;
+    return target;
+}
+
+QString newestSoundBackup(const ShopFolder& folder, const Settings& settings)
+{
+    QStringList folders{settings.read(keys::autoBackupFolder), folder.autoBackupFolder(), folder.exitBackupFolder(),
+                        settings.read(keys::manualBackupFolder)};
+    QList<QFileInfo> copies;
+    QStringList seen;
+    for (const QString& f : std::as_const(folders)) {
+        const QString resolved = f.isEmpty() ? QString() : resolvedPath(QDir::fromNativeSeparators(f));
+        if (resolved.isEmpty() || seen.contains(resolved))
+            continue;
+        seen << resolved;
+        copies += QDir(resolved).entryInfoList({u"*.mdb"_s}, QDir::Files | QDir::Hidden);
+    }
+    std::stable_sort(copies.begin(), copies.end(),
+                     [](const QFileInfo& a, const QFileInfo& b) { return madeAt(a) > madeAt(b); });
+    for (const QFileInfo& copy : std::as_const(copies))
+        if (ShopDatabase::checkFile(copy.filePath(), true) && ShopDatabase::foreignObjects(copy.filePath()).isEmpty())
+            return copy.filePath();
+    return {};
+}
+
+QString damagedShopMessage(const ShopFolder& folder, const Settings& settings)
+{
+    QString text = u"数据库文件已损坏，为保护数据，本次运行不能记账。\n"_s;
+    const QString backup = newestSoundBackup(folder, settings);
+    if (backup.isEmpty())
+        return text +
+               u"没有找到完好的备份（autobak、bak 文件夹）。请先不要使用本软件，把程序文件夹交给维护人员检查。"_s;
+    return text + u"最近的完好备份：\n"_s + QDir::toNativeSeparators(backup) +
+           u"\n恢复方法：以老板身份（BOSS）登录，打开“数据还原”，选择上面的文件后按“确定”。"_s
+           u"损坏的数据库会移到 "_s +
+           QDir::toNativeSeparators(safetyCopyFolder(folder)) + u" 文件夹。"_s;
 }
 
 } // namespace tavrin

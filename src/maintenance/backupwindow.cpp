@@ -29,8 +29,10 @@ QString chooseFolderDialog(QWidget* parent, const QString& title)
     return QDir::toNativeSeparators(QFileDialog::getExistingDirectory(parent, title));
 }
 
-BackupWindow::BackupWindow(ShopDatabase& db, const ShopFolder& folder, const Settings& settings, QWidget* parent)
-    : QDialog(parent), m_db(db), m_settings(settings), m_chooseFolder(chooseFolderDialog)
+BackupWindow::BackupWindow(ShopDatabase& db, const ShopFolder& folder, const Settings& settings, QWidget* parent,
+                           bool bossMode)
+    : QDialog(parent), m_db(db), m_shop(folder), m_settings(settings), m_bossMode(bossMode),
+      m_chooseFolder(chooseFolderDialog)
 {
     setWindowTitle(u"数据备份"_s);
     setFixedSize(409, 296);
@@ -86,8 +88,12 @@ void BackupWindow::startBackup()
         showMessage(u"内容填写不完整"_s, MessageIcon::Error, QMessageBox::Ok, kTitle, this);
         return;
     }
-    const QString target = QDir(QDir::fromNativeSeparators(m_folder->text())).filePath(m_name->text() + u".mdb"_s);
-    if (!makeCopy(m_db, target)) {
+    const ManualBackupTarget target = manualBackupTarget(m_shop, m_folder->text(), m_name->text(), m_bossMode);
+    if (!target.refusal.isEmpty()) {
+        showMessage(target.refusal, MessageIcon::Error, QMessageBox::Ok, kTitle, this);
+        return;
+    }
+    if (!makeCopy(m_db, target.path)) {
         showMessage(u"备份时发生错误\r\n建议重新备份"_s, MessageIcon::Error, QMessageBox::Ok, kTitle, this);
         return;
     }

@@ -126,6 +126,10 @@ QList<BookMismatch> BookCheck::of(BookRule rule) const
 BookCheck checkBooks(ShopDatabase& db, const QDateTime& now)
 {
     BookCheck result;
+    result.damage = db.integrityProblem();
+    if (!result.damage.isEmpty())
+        return result;
+    result.foreign = db.foreignObjects();
     Checker check(result);
     // One read transaction: every read counts, and all of them see the same moment of the shop.
     auto tx = db.transaction();
@@ -171,9 +175,16 @@ BookCheck checkBooks(ShopDatabase& db, const QDateTime& now)
 
 QStringList bookCheckReport(const BookCheck& check)
 {
+    if (!check.damage.isEmpty())
+        return {u"数据库文件已损坏"_s, u"    "_s + check.damage.section(u'\n', 0, 2)};
     if (check.readFailed)
         return {u"读取数据库失败，无法核对。"_s};
     QStringList lines;
+    if (!check.foreign.isEmpty()) {
+        lines << u"发现本软件不使用的触发器、视图或数据表 "_s + QString::number(check.foreign.size()) + u" 个："_s;
+        for (const QString& object : check.foreign)
+            lines << u"    "_s + object;
+    }
     lines << u"核对 "_s + QString::number(check.articles) + u" 种商品、"_s + QString::number(check.handovers) +
                  u" 次交班"_s;
     const std::pair<BookRule, QString> rules[] = {

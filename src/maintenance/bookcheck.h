@@ -30,17 +30,22 @@ struct BookMismatch {
 
 struct BookCheck {
     bool readFailed = false; // a read of the shop failed: nothing can be said
+    QString damage;          // what SQLite's full check found in a damaged shop file (nothing else is checked then)
+    QStringList foreign;     // triggers, views and unknown tables of a shop file (ShopDatabase::foreignObjects())
     int handovers = 0;
     int articles = 0;
     QList<BookMismatch> mismatches;
-    bool addsUp() const { return !readFailed && mismatches.isEmpty(); }
+    bool addsUp() const { return !readFailed && damage.isEmpty() && foreign.isEmpty() && mismatches.isEmpty(); }
     QList<BookMismatch> of(BookRule rule) const;
 };
 
+// A shop file is first given SQLite's full check and searched for triggers, views and tables that
+// are not the shop's own; a damaged file is not read any further.
 BookCheck checkBooks(ShopDatabase& db, const QDateTime& now);
 
-// The check as text for an owner: one line per rule with 正确 or the count of mismatches, each
-// mismatch indented below its rule.
+// The check as text for an owner: "数据库文件已损坏" for a damaged file; else the objects that are
+// not the shop's own, then one line per rule with 正确 or the count of mismatches, each mismatch
+// indented below its rule.
 QStringList bookCheckReport(const BookCheck& check);
 
 } // namespace tavrin

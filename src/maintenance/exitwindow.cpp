@@ -3,6 +3,7 @@
 #include "backup.h"
 #include "store/settings.h"
 #include "store/shopfolder.h"
+#include "ui/messagebox.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -70,6 +71,12 @@ ExitWindow::ExitWindow(ShopDatabase& db, const ShopFolder& folder, const Setting
 
 void ExitWindow::backupAndExit()
 {
+    // Days that are no whole number of at least 1 would make the pruning delete every older copy.
+    if (!readRetentionDays(m_days->text())) {
+        showMessage(retentionDaysMessage(), MessageIcon::Warning, QMessageBox::Ok, kDefaultMessageTitle, this);
+        m_days->setFocus();
+        return;
+    }
     makeExitBackup(m_db, m_folder, m_settings, m_days->text());
     done(ExitAfterBackup);
 }

@@ -17,10 +17,9 @@ InitialisationOutcome initialiseData(ShopDatabase& db, const ShopFolder& folder,
         outcome.done = true;
         return outcome;
     }
-    QDir().mkpath(folder.exitBackupFolder());
-    outcome.backup = makeDatedCopy(db, folder.exitBackupFolder());
+    outcome.backup = makeSafetyCopy(db, folder);
     if (outcome.backup.isEmpty()) {
-        outcome.why = u"无法把当前数据备份到 "_s + QDir::toNativeSeparators(folder.exitBackupFolder());
+        outcome.why = u"无法把当前数据备份到 "_s + QDir::toNativeSeparators(safetyCopyFolder(folder));
         return outcome;
     }
     ShopDatabase::Transaction tx(db);

@@ -26,8 +26,9 @@ struct InitialisationOutcome {
 };
 
 // Empties the chosen tables in one transaction: all of them or, when one deletion fails, none.
-// Before anything is deleted a consistent copy of the shop goes into bak of the program folder
-// (made when missing); without that copy nothing is deleted. The info rows stay untouched.
+// Before anything is deleted a consistent copy of the shop goes into the safety folder bak/恢复前
+// of the program folder (made when missing, never pruned); without that copy nothing is deleted.
+// The info rows stay untouched.
 InitialisationOutcome initialiseData(ShopDatabase& db, const ShopFolder& folder, const InitialisationChoice& choice);
 
 } // namespace tavrin

@@ -5,6 +5,7 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -63,7 +64,9 @@ void InitialisationWindow::initialise()
     }
     QString text = u"初始化完成!!!"_s;
     if (!outcome.backup.isEmpty())
-        text += u"\n清空前的数据已备份到："_s + QDir::toNativeSeparators(outcome.backup);
+        text += u"\n清空前的数据已备份在文件夹 "_s +
+                QDir::toNativeSeparators(QFileInfo(outcome.backup).absolutePath()) + u" 中：\n"_s +
+                QFileInfo(outcome.backup).fileName();
     showMessage(text, MessageIcon::Information, QMessageBox::Ok, kDefaultMessageTitle, this);
     accept();
 }

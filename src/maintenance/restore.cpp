@@ -1,6 +1,8 @@
 #include "restore.h"
 
 #include "backup.h"
+#include "store/clock.h"
+#include "store/operationlog.h"
 #include "store/shopdatabase.h"
 #include "store/shopfile.h"
 #include "store/shopfolder.h"
@@ -13,6 +15,23 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace tavrin {
 
+namespace {
+
+// The log of the current shift belongs to the replaced shop: the restored one starts with none.
+void emptyOperationLog(const ShopFolder& folder)
+{
+    OperationLog log(folder.operationLog());
+    if (!log.clear())
+        qWarning("restore: the operation log %s could not be emptied", qPrintable(folder.operationLog()));
+}
+
+QString cannotKeep(const ShopFolder& folder)
+{
+    return u"无法把当前数据备份到 "_s + QDir::toNativeSeparators(safetyCopyFolder(folder));
+}
+
+} // namespace
+
 RestoreOutcome restoreShop(ShopDatabase& db, const ShopFolder& folder, const QString& chosen)
 {
     RestoreOutcome outcome;
@@ -21,20 +40,25 @@ RestoreOutcome restoreShop(ShopDatabase& db, const ShopFolder& folder, const QSt
         return outcome;
     }
     const QString path = folder.database();
-    if (QFileInfo(chosen).absoluteFilePath() == QFileInfo(path).absoluteFilePath()) {
+    if (QFileInfo(chosen).absoluteFilePath() == QFileInfo(path).absoluteFilePath() ||
+        QFileInfo(chosen).canonicalFilePath() == QFileInfo(path).canonicalFilePath()) {
         outcome.why = u"所选文件就是当前使用的数据库"_s;
         return outcome;
     }
     if (!ShopDatabase::checkFile(chosen, true, &outcome.why))
         return outcome;
+    // Triggers, views and other tables of a file run or show whatever their author wrote.
+    if (const QStringList foreign = ShopDatabase::foreignObjects(chosen); !foreign.isEmpty()) {
+        outcome.why = u"所选文件含有本软件不使用的内容，为安全起见不能恢复：\n"_s + foreign.join(u'\n');
+        return outcome;
+    }
 
     if (db.onServer()) {
         // A server database takes the rows of the copy, all in one transaction; other programs on
         // it see the old rows or the restored ones.
-        QDir().mkpath(folder.exitBackupFolder());
-        outcome.setAside = makeDatedCopy(db, folder.exitBackupFolder());
+        outcome.setAside = makeSafetyCopy(db, folder);
         if (outcome.setAside.isEmpty()) {
-            outcome.why = u"无法把当前数据备份到 "_s + QDir::toNativeSeparators(folder.exitBackupFolder());
+            outcome.why = cannotKeep(folder);
             return outcome;
         }
         QString why;
@@ -43,6 +67,7 @@ RestoreOutcome restoreShop(ShopDatabase& db, const ShopFolder& folder, const QSt
             return outcome;
         }
         db.close();
+        emptyOperationLog(folder);
         outcome.restored = true;
         return outcome;
     }
@@ -53,22 +78,41 @@ RestoreOutcome restoreShop(ShopDatabase& db, const ShopFolder& folder, const QSt
         outcome.why = why;
         return outcome;
     };
+    QFile::remove(staged);
     QString why;
-    if (!shopfile::copy(chosen, staged, &why))
+    if (!ShopDatabase::rebuildFile(chosen, staged, &why))
         return refuse(u"无法复制所选文件: "_s + why);
     if (!ShopDatabase::checkFile(staged, false, &why))
         return refuse(u"复制的文件有误: "_s + why);
 
-    QDir().mkpath(folder.exitBackupFolder());
-    outcome.setAside = makeDatedCopy(db, folder.exitBackupFolder());
-    if (outcome.setAside.isEmpty())
-        return refuse(u"无法把当前数据备份到 "_s + QDir::toNativeSeparators(folder.exitBackupFolder()));
-
-    db.close();
-    if (!shopfile::replace(path, staged, &why)) {
-        db.reopen();
-        return refuse(why);
+    if (!db.damaged()) {
+        outcome.setAside = makeSafetyCopy(db, folder);
+        if (outcome.setAside.isEmpty())
+            return refuse(cannotKeep(folder));
+        db.close();
+        if (!shopfile::replace(path, staged, &why)) {
+            db.reopen();
+            return refuse(why);
+        }
+    } else {
+        // The pages of a damaged shop cannot be copied: the file itself goes to the safety folder.
+        const QString safety = safetyCopyFolder(folder);
+        if (!makePrivateFolder(folder.exitBackupFolder()) || !makePrivateFolder(safety))
+            return refuse(cannotKeep(folder));
+        const QString aside = QDir(safety).filePath(backupFileName(Clock::now()));
+        db.close();
+        if (!shopfile::setAside(path, aside, &why)) {
+            db.reopen();
+            return refuse(cannotKeep(folder) + u": "_s + why);
+        }
+        if (!shopfile::replace(path, staged, &why)) {
+            shopfile::setAside(aside, path);
+            db.reopen();
+            return refuse(why);
+        }
+        outcome.setAside = aside;
     }
+    emptyOperationLog(folder);
     outcome.restored = true;
     return outcome;
 }

@@ -12,16 +12,21 @@ class ShopFolder;
 struct RestoreOutcome {
     bool restored = false;
     QString why;
-    QString setAside; // the copy of the replaced shop in bak
+    QString setAside; // the copy of the replaced shop, in the safety folder (bak/恢复前)
 };
 
 // Puts the shop database file chosen (a backup copy) in place of the shop database of db.
 // 1. The chosen file must be a sound shop database (the full integrity check, the eight tables
-//    with their columns); otherwise nothing is touched.
-// 2. A consistent copy of it is written beside the shop database and checked again.
-// 3. The present shop is copied into bak of the program folder (folder made when missing), named by
-//    the date-time, so that the restore itself can be undone.
-// 4. The connection is closed and the copy renamed over the shop database file.
+//    with their columns) holding no trigger, view or table the program does not know; otherwise
+//    nothing is touched.
+// 2. A new shop file is built beside the shop database with the shop's own schema and the rows of
+//    the eight tables of the chosen file, and checked again: nothing else of the chosen file comes
+//    along.
+// 3. The present shop is copied into the safety folder (bak/恢复前, made when missing, never
+//    pruned), named by the date-time, so that the restore itself can be undone. A damaged shop,
+//    whose pages cannot be copied, is moved there as it is.
+// 4. The connection is closed and the new file renamed over the shop database file.
+// 5. The operation log is emptied: its entries were of the replaced shop.
 // After a success the connection stays closed: the program ends and its next start opens the
 // restored shop. After a failure of step 4 the connection is opened again.
 // A shop on a server takes the rows of the chosen file instead of steps 2 and 4, in one transaction.

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -69,8 +70,9 @@ void RestoreWindow::restore()
         showMessage(u"数据库恢复失败\n"_s + outcome.why, MessageIcon::Error, QMessageBox::Ok, kTitle, this);
         return;
     }
-    showMessage(u"数据恢复成功，软件即将关闭，请重新启动生效。\n恢复前的数据已保存为："_s +
-                    QDir::toNativeSeparators(outcome.setAside),
+    showMessage(u"数据恢复成功，软件即将关闭，请重新启动生效。\n恢复前的数据已保存在文件夹 "_s +
+                    QDir::toNativeSeparators(QFileInfo(outcome.setAside).absolutePath()) + u" 中：\n"_s +
+                    QFileInfo(outcome.setAside).fileName(),
                 MessageIcon::Information, QMessageBox::Ok, kTitle, this);
     accept();
 }

@@ -1,5 +1,6 @@
 #include "settingswindow.h"
 
+#include "backup.h"
 #include "backupwindow.h"
 #include "store/settings.h"
 #include "store/shopfolder.h"
@@ -111,8 +112,8 @@ SettingsWindow::SettingsWindow(const ShopFolder& folder, const Settings& setting
     const QString backupFolder = settings.read(keys::autoBackupFolder);
     m_backupFolder->setText(backupFolder.isEmpty() ? QDir::toNativeSeparators(folder.autoBackupFolder())
                                                    : backupFolder);
-    const QString days = settings.read(keys::autoBackupDays);
-    m_backupDays->setText(days.isEmpty() ? u"10"_s : days);
+    // A stored text that is no number of days counts as the default, and shows so.
+    m_backupDays->setText(QString::number(retentionDaysOrDefault(settings.read(keys::autoBackupDays))));
 
     connect(m_barOnly, &QRadioButton::clicked, this, [this] {
         QToolTip::showText(mapToGlobal(QPoint(310, 100)),
@@ -126,6 +127,13 @@ SettingsWindow::SettingsWindow(const ShopFolder& folder, const Settings& setting
 
 void SettingsWindow::save()
 {
+    // Checked before anything is written: days that are no whole number of at least 1 would make the
+    // next automatic backup delete every older copy.
+    if (!readRetentionDays(m_backupDays->text())) {
+        showMessage(retentionDaysMessage(), MessageIcon::Warning, QMessageBox::Ok, kDefaultMessageTitle, this);
+        m_backupDays->setFocus();
+        return;
+    }
     for (const auto& [button, value] : std::as_const(m_sorts)) {
         if (button->isChecked()) {
             m_settings.write(keys::sortColumn, value);
@@ -137,7 +145,7 @@ void SettingsWindow::save()
     else if (m_barOnly->isChecked())
         m_settings.write(keys::mode, u"2"_s);
     m_settings.write(keys::autoBackupFolder, m_backupFolder->text());
-    m_settings.write(keys::autoBackupDays, m_backupDays->text());
+    m_settings.write(keys::autoBackupDays, m_backupDays->text().trimmed());
     const auto answer = showMessage(u"设置已保存，是否重新启动软件设置生效！"_s, MessageIcon::Question,
                                     QMessageBox::Yes | QMessageBox::No, kDefaultMessageTitle, this);
     done(answer == QMessageBox::Yes ? EndProgram : Saved);

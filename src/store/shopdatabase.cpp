@@ -5,6 +5,7 @@
 #include "passwords.h"
 #include "words.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -14,7 +15,11 @@
 
 #include <sqlite3.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <filesystem>
+#include <mutex>
 #include <utility>
 
 using namespace Qt::Literals::StringLiterals;
@@ -30,13 +35,96 @@ QString newConnectionName()
     return u"shop-"_s + QUuid::createUuid().toString(QUuid::WithoutBraces);
 }
 
+// Run by SQLite for every new connection of the process (sqlite3_auto_extension).
+int distrustSchema(sqlite3* db, const char** /*error*/, const struct sqlite3_api_routines* /*api*/)
+{
+    sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    return SQLITE_OK;
+}
+
+// Whether an SQLite result code says the file is damaged.
+bool isDamageCode(int code)
+{
+    return (code & 0xff) == SQLITE_CORRUPT || (code & 0xff) == SQLITE_NOTADB;
+}
+
+// Creates an empty file that only its owner may read and write; false when it exists or cannot be
+// made. SQLite writes a copy (VACUUM INTO) into an empty file and keeps its mode.
+bool createPrivateFile(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    ::close(fd);
+    return true;
+}
+
+// A connection to a shop file made for one task, removed with the object.
+class OwnConnection {
+public:
+    OwnConnection(const QString& path, bool readOnly)
+        : m_name(u"file-"_s + QUuid::createUuid().toString(QUuid::WithoutBraces))
+    {
+        ShopDatabase::distrustFileSchemas();
+        m_db = QSqlDatabase::addDatabase(u"QSQLITE"_s, m_name);
+        m_db.setDatabaseName(path);
+        if (readOnly)
+            m_db.setConnectOptions(u"QSQLITE_OPEN_READONLY"_s);
+    }
+    ~OwnConnection()
+    {
+        m_db.close();
+        m_db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(m_name);
+    }
+    OwnConnection(const OwnConnection&) = delete;
+    OwnConnection& operator=(const OwnConnection&) = delete;
+    QSqlDatabase& db() { return m_db; }
+
+private:
+    QString m_name;
+    QSqlDatabase m_db;
+};
+
+// The triggers, views and unknown tables of an open shop file (see foreignObjects()).
+QStringList foreignObjectsOf(QSqlDatabase& db)
+{
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    const QString sql =
+        u"SELECT type, name FROM sqlite_master WHERE type IN ('trigger', 'view', 'table') ORDER BY type, name"_s;
+    if (!q.exec(sql))
+        return {u"无法读取数据库结构"_s};
+    QStringList found;
+    while (q.next()) {
+        const QString type = q.value(0).toString();
+        const QString name = q.value(1).toString();
+        if (type == u"trigger"_s)
+            found << u"触发器 "_s + name;
+        else if (type == u"view"_s)
+            found << u"视图 "_s + name;
+        else if (!dialect::tables().contains(name) && !name.startsWith(u"sqlite_"_s))
+            found << u"数据表 "_s + name;
+    }
+    if (q.lastError().isValid())
+        return {u"无法读取数据库结构"_s};
+    return found;
+}
+
 } // namespace
+
+void ShopDatabase::distrustFileSchemas()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { sqlite3_auto_extension(reinterpret_cast<void (*)()>(distrustSchema)); });
+}
 
 // ---------------------------------------------------------------- opening and creation
 
 ShopDatabase::ShopDatabase(QString location, QString connection)
     : m_path(std::move(location)), m_connection(std::move(connection))
 {
+    distrustFileSchemas();
     if (dialect::looksLikeServerAddress(m_path)) {
         m_engine = dialect::Engine::PostgreSQL;
         m_server = dialect::parseServerAddress(m_path);
@@ -102,6 +190,11 @@ ShopDatabase::OpenError ShopDatabase::connect(Access access, QString* why)
             *why = m_db.lastError().text();
         return onServer() ? OpenError::Unreachable : OpenError::NotAShop;
     }
+    if (!onServer()) {
+        // Said once more for this connection, beside the process-wide setting.
+        QSqlQuery q(m_db);
+        q.exec(u"PRAGMA trusted_schema=OFF"_s);
+    }
     m_readOnly = readOnly;
     if (onServer() && readOnly) {
         // Every transaction only reads, and sees one moment throughout (a check of the books
@@ -114,6 +207,20 @@ ShopDatabase::OpenError ShopDatabase::connect(Access access, QString* why)
         if (why)
             *why = u"不是本程序的数据库"_s;
         return OpenError::NotAShop;
+    }
+    if (!onServer() && !readOnly) {
+        // A damaged file is opened for reading what can still be read (and for its restore), but
+        // nothing is written to it, not even the settings of the connection.
+        QSqlQuery q(m_db);
+        q.setForwardOnly(true);
+        const bool sound = q.exec(u"PRAGMA quick_check"_s) && q.next() && q.value(0).toString() == u"ok"_s;
+        q.finish();
+        if (!sound) {
+            m_damaged = true;
+            qWarning("store: %s is damaged; no booking goes into it", qPrintable(m_path));
+            q.exec(u"PRAGMA query_only=ON"_s);
+            return OpenError::None;
+        }
     }
     if (!readOnly && !configure())
         return OpenError::NotAShop;
@@ -208,6 +315,7 @@ bool ShopDatabase::checkFile(const QString& path, bool thorough, QString* why)
     };
     if (!QFileInfo(path).isFile())
         return fail(u"文件不存在"_s);
+    distrustFileSchemas();
     const QString connection = newConnectionName();
     QString problem;
     {
@@ -253,6 +361,99 @@ bool ShopDatabase::checkFile(const QString& path, bool thorough, QString* why)
     }
     QSqlDatabase::removeDatabase(connection);
     return problem.isEmpty() || fail(problem);
+}
+
+QStringList ShopDatabase::foreignObjects(const QString& path)
+{
+    if (!QFileInfo(path).isFile())
+        return {u"无法读取数据库结构"_s};
+    OwnConnection file(path, true);
+    if (!file.db().open())
+        return {u"无法读取数据库结构"_s};
+    return foreignObjectsOf(file.db());
+}
+
+QStringList ShopDatabase::foreignObjects()
+{
+    if (onServer() || !m_db.isOpen())
+        return {};
+    return foreignObjectsOf(m_db);
+}
+
+QString ShopDatabase::integrityProblem()
+{
+    if (onServer())
+        return {};
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
+    QString problem;
+    if (!q.exec(u"PRAGMA integrity_check"_s))
+        problem = q.lastError().text();
+    else if (!q.next())
+        problem = u"无法检查"_s;
+    else if (q.value(0).toString() != u"ok"_s)
+        problem = q.value(0).toString();
+    q.finish();
+    if (!problem.isEmpty() && !m_damaged) {
+        m_damaged = true;
+        q.exec(u"PRAGMA query_only=ON"_s);
+    }
+    return problem;
+}
+
+bool ShopDatabase::rebuildFile(const QString& source, const QString& target, QString* why)
+{
+    auto fail = [why](const QString& text) {
+        if (why)
+            *why = text;
+        return false;
+    };
+    if (!QFileInfo(source).isFile())
+        return fail(u"文件不存在"_s);
+    if (!createPrivateFile(target))
+        return fail(u"无法创建 "_s + target);
+    QString problem;
+    {
+        OwnConnection from(source, true);
+        OwnConnection to(target, false);
+        bool ok = from.db().open() && to.db().open();
+        QSqlQuery q(to.db());
+        ok = ok && q.exec(u"PRAGMA synchronous=FULL"_s) && to.db().transaction();
+        for (const QString& sql : dialect::schema(dialect::Engine::SQLite))
+            ok = ok && q.exec(sql);
+        if (!ok)
+            problem = q.lastError().isValid() ? q.lastError().text() : to.db().lastError().text();
+        // Every row is read at one moment of the source.
+        if (ok && !from.db().transaction()) {
+            ok = false;
+            problem = from.db().lastError().text();
+        }
+        if (ok && !copyRows(from.db(), to.db(), dialect::Engine::SQLite, &problem))
+            ok = false;
+        from.db().rollback();
+        if (ok && !to.db().commit()) {
+            ok = false;
+            problem = to.db().lastError().text();
+        }
+        if (!ok) {
+            to.db().rollback();
+            if (problem.isEmpty())
+                problem = u"无法复制数据"_s;
+        }
+    }
+    if (problem.isEmpty()) {
+        const int fd = ::open(QFile::encodeName(target).constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0 || ::fsync(fd) != 0)
+            problem = u"无法写入磁盘: "_s + target;
+        if (fd >= 0)
+            ::close(fd);
+    }
+    if (!problem.isEmpty()) {
+        for (const QString& leftover : QStringList{target, target + u"-journal"_s})
+            QFile::remove(leftover);
+        return fail(problem);
+    }
+    return true;
 }
 
 bool ShopDatabase::create(const QString& location, const NewShop& shop, QString* error)
@@ -346,6 +547,22 @@ void ShopDatabase::failStatement()
 {
     if (m_depth > 0)
         m_failedInTransaction = true;
+    // The reads that go around the driver leave their error on the connection.
+    if (!m_damaged && !onServer() && m_db.isOpen())
+        if (sqlite3* handle = fileHandle(); handle && isDamageCode(sqlite3_errcode(handle)))
+            noteDamage(QSqlError(QString::fromUtf8(sqlite3_errmsg(handle)), {}, QSqlError::StatementError,
+                                 QString::number(sqlite3_errcode(handle))));
+}
+
+void ShopDatabase::noteDamage(const QSqlError& error)
+{
+    if (m_damaged || onServer() || !isDamageCode(error.nativeErrorCode().toInt()))
+        return;
+    m_damaged = true;
+    qWarning("store: %s is damaged (%s); no booking goes into it", qPrintable(m_path), qPrintable(error.text()));
+    // From now on the connection changes nothing in the file, whichever statement asks.
+    QSqlQuery q(m_db);
+    q.exec(u"PRAGMA query_only=ON"_s);
 }
 
 void ShopDatabase::bind(QSqlQuery& q, const QVariantList& values) const
@@ -357,14 +574,20 @@ void ShopDatabase::bind(QSqlQuery& q, const QVariantList& values) const
 bool ShopDatabase::exec(QStringView operation, const QString& sql, const QVariantList& values)
 {
     bool ok = !faulted(operation) && usable();
+    if (ok && m_damaged) {
+        qWarning("store: %s refused: the shop file is damaged", qPrintable(operation.toString()));
+        ok = false;
+    }
     if (ok) {
         QSqlQuery* q = prepared(operation, sql);
         ok = q != nullptr;
         if (ok) {
             bind(*q, values);
             ok = q->exec();
-            if (!ok)
+            if (!ok) {
                 qWarning("store: %s failed: %s", qPrintable(operation.toString()), qPrintable(q->lastError().text()));
+                noteDamage(q->lastError());
+            }
             q->finish();
         }
     }
@@ -428,12 +651,21 @@ bool ShopDatabase::eachRowOnce(QStringView operation, const QString& sql, const 
     bind(*q, values);
     if (!q->exec()) {
         qWarning("store: %s failed: %s", qPrintable(operation.toString()), qPrintable(q->lastError().text()));
+        noteDamage(q->lastError());
         q->finish();
         failStatement();
         return false;
     }
     while (q->next())
         row(*q);
+    // A damaged page met halfway through the rows ends them early: the read failed.
+    if (q->lastError().isValid()) {
+        qWarning("store: %s failed: %s", qPrintable(operation.toString()), qPrintable(q->lastError().text()));
+        noteDamage(q->lastError());
+        q->finish();
+        failStatement();
+        return false;
+    }
     q->finish();
     return true;
 }
@@ -480,6 +712,9 @@ bool ShopDatabase::Transaction::commit()
     if (--m_db.m_depth > 0)
         return !m_db.m_failedInTransaction;
     const bool began = std::exchange(m_db.m_began, false);
+    // Nothing is ever committed into a damaged file, not even a booking that only read.
+    if (m_db.m_damaged)
+        m_db.m_failedInTransaction = true;
     if (!began)
         return false;
     if (m_db.m_failedInTransaction || m_db.faulted(u"commit") || !m_db.m_db.commit()) {
@@ -520,9 +755,14 @@ bool ShopDatabase::copyTo(const QString& target, QString* error)
     // an existing target, so it writes a temporary file that is then renamed over the target.
     const QString temporary = target + u".part"_s;
     QFile::remove(temporary);
+    // The copy holds every password hash of the shop: readable by its owner only, from the start.
+    if (!createPrivateFile(temporary))
+        return fail(u"cannot create "_s + temporary);
     QSqlQuery q(m_db);
-    if (!q.prepare(u"VACUUM INTO ?"_s))
+    if (!q.prepare(u"VACUUM INTO ?"_s)) {
+        QFile::remove(temporary);
         return fail(q.lastError().text());
+    }
     q.addBindValue(temporary);
     if (!q.exec()) {
         const QString why = q.lastError().text();

@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 
+class QSqlError;
 struct sqlite3;
 struct sqlite3_stmt;
 
@@ -209,6 +210,34 @@ public:
     // the file read-only and leaves it as it is. On failure why says what is wrong.
     static bool checkFile(const QString& path, bool thorough, QString* why = nullptr);
 
+    // What a shop file holds besides the shop's own tables and indexes: each trigger, view and
+    // table the program does not know, as "触发器 名称", "视图 名称" or "数据表 名称". Such objects
+    // run or show whatever their author wrote, so a file that has any is never taken in. Of the
+    // file at path (read-only), or of the open database (nothing on a server). On a failed read
+    // the list holds the one entry "无法读取数据库结构".
+    static QStringList foreignObjects(const QString& path);
+    QStringList foreignObjects();
+
+    // Writes a new shop file target (which must not exist) with the shop's own schema and the rows
+    // of its eight tables read from the shop file source at one moment: nothing else of source
+    // (triggers, views, other tables, its pages) comes along. Created readable by its owner only
+    // and flushed to disk. Nothing of a failed rebuild stays.
+    static bool rebuildFile(const QString& source, const QString& target, QString* why = nullptr);
+
+    // Damage: a shop file that fails SQLite's quick check when it is opened for work, or whose
+    // statements meet a damaged page (SQLITE_CORRUPT, SQLITE_NOTADB), is damaged for the rest of
+    // the run. It still reads what can be read, but every write and every booking fails, so that
+    // nothing is ever booked into it; a restore replaces it.
+    bool damaged() const { return m_damaged; }
+    // SQLite's full check of the open file: empty when sound, else what it found (also marks the
+    // shop damaged). Always empty on a server.
+    QString integrityProblem();
+
+    // Every connection this process makes to an SQLite file from now on distrusts the schema of the
+    // file (trusted_schema=OFF): functions with side effects never run from a view, trigger or
+    // index of a file. Called by every opening of a shop file; harmless to call again.
+    static void distrustFileSchemas();
+
     // Closes the connection; every later operation fails. Used before the file is replaced.
     void close();
     // Opens the connection again on the same path after close() (a refused or failed restore);
@@ -230,6 +259,8 @@ private:
     // Whether a statement may run now; and marking the booking in progress failed.
     bool usable() const;
     void failStatement();
+    // Marks a shop file damaged when the error of a statement says a page is damaged.
+    void noteDamage(const QSqlError& error);
     // The statement of that SQL text, prepared on first use and kept until the connection closes.
     QSqlQuery* prepared(QStringView operation, const QString& sql);
     void bind(QSqlQuery& q, const QVariantList& values) const;
@@ -275,6 +306,7 @@ private:
     int m_depth = 0;
     bool m_began = false; // the outermost scope's BEGIN succeeded
     bool m_failedInTransaction = false;
+    bool m_damaged = false;
     FaultHook m_faultHook;
 };
 

@@ -1,4 +1,5 @@
 #include "shopfile.h"
+#include "shopdatabase.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -55,9 +56,16 @@ bool copy(const QString& source, const QString& target, QString* why)
         return fail(why, u"文件不存在"_s);
     const QString temporary = target + u".part"_s;
     QFile::remove(temporary);
+    // Readable by its owner only from the start: the copy holds the shop's password hashes. SQLite
+    // writes a copy into an empty file and keeps its mode.
+    const int fd = ::open(QFile::encodeName(temporary).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return fail(why, u"无法创建 "_s + temporary);
+    ::close(fd);
     const QString connection = u"shopfile-"_s + QUuid::createUuid().toString(QUuid::WithoutBraces);
     QString problem;
     {
+        ShopDatabase::distrustFileSchemas();
         QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, connection);
         db.setDatabaseName(source);
         db.setConnectOptions(u"QSQLITE_OPEN_READONLY"_s);
@@ -103,6 +111,29 @@ bool replace(const QString& path, const QString& replacement, QString* why)
     QString problem;
     if (!rename(replacement, path, &problem))
         return fail(why, u"无法替换数据库文件: "_s + problem);
+    return true;
+}
+
+bool setAside(const QString& path, const QString& aside, QString* why)
+{
+    if (!QFileInfo(path).isFile())
+        return fail(why, u"文件不存在: "_s + path);
+    for (const QString& suffix : {u""_s, u"-wal"_s, u"-journal"_s, u"-shm"_s})
+        if (QFileInfo::exists(aside + suffix))
+            return fail(why, u"文件已存在: "_s + aside + suffix);
+    QString problem;
+    if (!rename(path, aside, &problem))
+        return fail(why, u"无法移动 "_s + path + u": "_s + problem);
+    for (const QString& suffix : {u"-wal"_s, u"-journal"_s}) {
+        if (QFileInfo::exists(path + suffix) && !rename(path + suffix, aside + suffix, &problem)) {
+            // The file without its journal would read wrong: both go back.
+            rename(aside, path, nullptr);
+            if (suffix == u"-journal"_s)
+                rename(aside + u"-wal"_s, path + u"-wal"_s, nullptr);
+            return fail(why, u"无法移动 "_s + path + suffix + u": "_s + problem);
+        }
+    }
+    QFile::remove(path + u"-shm"_s);
     return true;
 }
 

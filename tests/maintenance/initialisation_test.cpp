@@ -1,3 +1,4 @@
+#include "maintenance/backup.h"
 #include "maintenance/initialisation.h"
 #include "store/clock.h"
 #include "store/shopdatabase.h"
@@ -56,7 +57,7 @@ protected:
         ASSERT_EQ(counts(db()), full);
     }
     ShopDatabase& db() { return *f.db; }
-    QStringList backups() const { return QDir(folder.exitBackupFolder()).entryList(QDir::Files); }
+    QStringList backups() const { return QDir(safetyCopyFolder(folder)).entryList(QDir::Files); }
 
     ShopFixture f;
     ShopFolder folder{f.dir.path()};
@@ -83,7 +84,7 @@ TEST_P(InitialisationBoxes, EmptyTheirTablesAndKeepACopyOfTheShop)
     EXPECT_TRUE(db().verifyOwnerPassword(u"168"_s));
 
     EXPECT_EQ(backups(), QStringList{u"2024年3月8日9时.mdb"_s});
-    EXPECT_EQ(outcome.backup, QDir(folder.exitBackupFolder()).filePath(u"2024年3月8日9时.mdb"_s));
+    EXPECT_EQ(outcome.backup, QDir(safetyCopyFolder(folder)).filePath(u"2024年3月8日9时.mdb"_s));
     auto copy = ShopDatabase::open(outcome.backup);
     ASSERT_TRUE(copy);
     EXPECT_EQ(counts(*copy), full);

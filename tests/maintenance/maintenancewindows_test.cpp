@@ -1,5 +1,6 @@
 #include "dialogs.h"
 #include "maintenance/aboutwindow.h"
+#include "maintenance/backup.h"
 #include "maintenance/backupwindow.h"
 #include "maintenance/initialisationwindow.h"
 #include "maintenance/restorewindow.h"
@@ -145,14 +146,14 @@ const SettingsCase kSettings[] = {
      QMessageBox::No,
      {u"1"_s, u"1"_s, u""_s, u"3"_s},
      SettingsWindow::Saved},
-    {"an unknown sort checks none and is left as it was",
+    {"an unknown sort checks none and is left as it was; stored days that are no number show as 10",
      {u"7"_s, u"1"_s, u""_s, u"abc"_s},
      false,
      u""_s,
      u"-"_s,
      u"保存"_s,
      QMessageBox::No,
-     {u"7"_s, u"1"_s, kDefaultFolder, u"abc"_s},
+     {u"7"_s, u"1"_s, kDefaultFolder, u"10"_s},
      SettingsWindow::Saved},
 };
 
@@ -258,9 +259,8 @@ TEST_F(Windows, InitialisationAsksFirstAndNamesTheCopy)
     messages.answerWith(QMessageBox::Ok);
     clickButton(&window, u"初始化"_s);
     ASSERT_EQ(messages.texts().size(), 2);
-    EXPECT_EQ(messages.texts()[1],
-              u"初始化完成!!!\n清空前的数据已备份到："_s +
-                  native(QDir(folder.exitBackupFolder()).filePath(u"2024年3月7日9时5分3秒.mdb"_s)));
+    EXPECT_EQ(messages.texts()[1], u"初始化完成!!!\n清空前的数据已备份在文件夹 "_s + native(safetyCopyFolder(folder)) +
+                                       u" 中：\n2024年3月7日9时5分3秒.mdb"_s);
     EXPECT_TRUE(f.db->articles().isEmpty());
     EXPECT_EQ(window.result(), QDialog::Accepted);
 }

@@ -1,5 +1,8 @@
+#include "maintenance/backup.h"
 #include "maintenance/restore.h"
 #include "store/clock.h"
+#include "store/operationlog.h"
+#include "store/settings.h"
 #include "store/shopdatabase.h"
 #include "store/shopfile.h"
 #include "store/shopfolder.h"
@@ -56,7 +59,7 @@ public:
         file.open(QIODevice::ReadOnly);
         return file.readAll();
     }
-    QStringList setAside() const { return QDir(folder.exitBackupFolder()).entryList(QDir::Files); }
+    QStringList setAside() const { return QDir(safetyCopyFolder(folder)).entryList(QDir::Files); }
 
     ShopFixture f;
     ShopFolder folder{f.dir.path()};
@@ -83,8 +86,8 @@ TEST_F(Restore, AnOlderBackupReplacesTheShopAndTheReplacedShopIsKept)
     EXPECT_EQ(restored->shopName(), u"测试网吧"_s);
     EXPECT_TRUE(restored->verifyOwnerPassword(u"168"_s));
 
-    // The replaced shop went to bak under the date-time, and can itself be restored.
-    EXPECT_EQ(outcome.setAside, QDir(folder.exitBackupFolder()).filePath(u"2024年3月7日18时30分5秒.mdb"_s));
+    // The replaced shop went to the safety folder under the date-time, and can itself be restored.
+    EXPECT_EQ(outcome.setAside, QDir(safetyCopyFolder(folder)).filePath(u"2024年3月7日18时30分5秒.mdb"_s));
     auto before = ShopDatabase::open(outcome.setAside);
     ASSERT_TRUE(before);
     EXPECT_EQ(before->sales(kAllTime).size(), 2);
@@ -116,7 +119,34 @@ TEST_P(RestoreRefuses, TheShopStaysAsItWasAndOpen)
     EXPECT_EQ(again->articles().size(), 1);
 }
 
+// A copy of the backup changed by statements run on it directly.
+QString alteredCopy(Restore& t, const QString& name, const QStringList& statements)
+{
+    const QString path = t.f.dir.filePath(name);
+    QFile::copy(t.backup, path);
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"alter"_s);
+        db.setDatabaseName(path);
+        db.open();
+        for (const QString& sql : statements)
+            EXPECT_TRUE(QSqlQuery(db).exec(sql)) << sql.toStdString();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(u"alter"_s);
+    return path;
+}
+
+// A backup planted with a trigger that rewrites the owner password and hides every new sale.
+const QString kPlantedTrigger =
+    u"CREATE TRIGGER 偷改 AFTER INSERT ON 销售明细表 BEGIN "
+    "UPDATE 信息表 SET 密码 = 'planted' WHERE ID = 3; DELETE FROM 销售明细表 WHERE rowid = NEW.rowid; END"_s;
+
 const RefusedCase kRefused[] = {
+    {"a trigger", [](Restore& t) { return alteredCopy(t, u"trigger.mdb"_s, {kPlantedTrigger}); }},
+    {"a view",
+     [](Restore& t) { return alteredCopy(t, u"view.mdb"_s, {u"CREATE VIEW 汇总 AS SELECT * FROM 员工表"_s}); }},
+    {"a table the shop does not know",
+     [](Restore& t) { return alteredCopy(t, u"table.mdb"_s, {u"CREATE TABLE 附加 (x TEXT)"_s}); }},
     {"text file", [](Restore& t) { return t.write(u"x.mdb"_s, "这是一个文本文件，不是数据库\n"); }},
     {"empty file", [](Restore& t) { return t.write(u"empty.mdb"_s, {}); }},
     {"missing file", [](Restore& t) { return t.f.dir.filePath(u"nowhere.mdb"_s); }},
@@ -159,6 +189,96 @@ const RefusedCase kRefused[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Files, RestoreRefuses, ::testing::ValuesIn(kRefused));
+
+TEST_F(Restore, AHostileCopyIsRefusedWithWhatItHolds)
+{
+    const QString chosen = alteredCopy(*this, u"hostile.mdb"_s, {kPlantedTrigger});
+    const RestoreOutcome outcome = restoreShop(*f.db, folder, chosen);
+    EXPECT_FALSE(outcome.restored);
+    EXPECT_TRUE(outcome.why.contains(u"触发器 偷改"_s)) << outcome.why.toStdString();
+    EXPECT_TRUE(f.db->verifyOwnerPassword(u"168"_s));
+}
+
+// The restored shop has the shop's own tables, whatever the copy's tables looked like beyond the
+// columns the program reads; its indexes and rows are the program's again.
+TEST_F(Restore, TheRestoredShopIsBuiltFromTheRowsOnly)
+{
+    const QString chosen = alteredCopy(
+        *this, u"wider.mdb"_s,
+        {u"ALTER TABLE 销售明细表 ADD COLUMN 备注二 TEXT DEFAULT 'x'"_s, u"CREATE INDEX 多余 ON 销售明细表 (经手)"_s});
+    const RestoreOutcome outcome = restoreShop(*f.db, folder, chosen);
+    ASSERT_TRUE(outcome.restored) << outcome.why.toStdString();
+    auto restored = ShopDatabase::open(f.path());
+    ASSERT_TRUE(restored);
+    EXPECT_EQ(restored->sales(kAllTime).size(), 1);
+    EXPECT_TRUE(restored->insertSale(sale(u"可乐"_s, 4)));
+    EXPECT_EQ(restored->sales(kAllTime).size(), 2);
+    restored.reset();
+    QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"look"_s);
+    db.setDatabaseName(f.path());
+    ASSERT_TRUE(db.open());
+    QSqlQuery q(db);
+    ASSERT_TRUE(q.exec(u"SELECT count(*) FROM pragma_table_info('销售明细表') WHERE name = '备注二'"_s) && q.next());
+    EXPECT_EQ(q.value(0).toInt(), 0);
+    ASSERT_TRUE(q.exec(u"SELECT count(*) FROM sqlite_master WHERE name = '多余'"_s) && q.next());
+    EXPECT_EQ(q.value(0).toInt(), 0);
+    q.finish();
+    db.close();
+    db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(u"look"_s);
+}
+
+// After back up, sell, restore: the log of the shift lists no sale that the restore undid.
+TEST_F(Restore, TheOperationLogOfTheReplacedShopIsEmptied)
+{
+    OperationLog log(folder.operationLog());
+    ASSERT_TRUE(log.append(LogEntry{u"2024年3月7日12时"_s, u"销售"_s, u"可乐"_s, u"3.00"_s, u"2"_s, u"6.00"_s}));
+    const RestoreOutcome outcome = restoreShop(*f.db, folder, backup);
+    ASSERT_TRUE(outcome.restored) << outcome.why.toStdString();
+    EXPECT_TRUE(log.load().isEmpty());
+}
+
+// The copy of the replaced shop is where no pruning looks: the next exit backups keep it.
+TEST_F(Restore, TheCopyOfTheReplacedShopOutlivesThePruning)
+{
+    const RestoreOutcome outcome = restoreShop(*f.db, folder, backup);
+    ASSERT_TRUE(outcome.restored) << outcome.why.toStdString();
+    EXPECT_EQ(QFileInfo(outcome.setAside).absolutePath(), safetyCopyFolder(folder));
+    auto restored = ShopDatabase::open(f.path());
+    ASSERT_TRUE(restored);
+    clock.advance(86400 * 30);
+    makeExitBackup(*restored, folder, Settings(folder.settings()), u"1"_s);
+    makeAutomaticBackup(*restored, folder, Settings(folder.settings()));
+    EXPECT_TRUE(QFile::exists(outcome.setAside));
+}
+
+// A damaged shop cannot be copied: it goes to the safety folder as it is, and the copy takes its place.
+TEST_F(Restore, ADamagedShopIsMovedAsideAndReplaced)
+{
+    f.db.reset();
+    QByteArray bytes;
+    {
+        QFile file(f.path());
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        bytes = file.readAll();
+        ASSERT_GT(bytes.size(), 3 * 4096);
+        file.seek(4096);
+        file.write(QByteArray(4096, '\x5a'));
+    }
+    f.db = ShopDatabase::open(f.path());
+    ASSERT_TRUE(f.db);
+    ASSERT_TRUE(f.db->damaged());
+    const RestoreOutcome outcome = restoreShop(*f.db, folder, backup);
+    ASSERT_TRUE(outcome.restored) << outcome.why.toStdString();
+    EXPECT_EQ(QFileInfo(outcome.setAside).absolutePath(), safetyCopyFolder(folder));
+    EXPECT_FALSE(ShopDatabase::checkFile(outcome.setAside, true));
+    QString why;
+    EXPECT_TRUE(ShopDatabase::checkFile(f.path(), true, &why)) << why.toStdString();
+    auto restored = ShopDatabase::open(f.path());
+    ASSERT_TRUE(restored);
+    EXPECT_FALSE(restored->damaged());
+    EXPECT_EQ(restored->sales(kAllTime).size(), 1);
+}
 
 TEST_F(Restore, WithoutACopyOfThePresentShopNothingIsReplaced)
 {

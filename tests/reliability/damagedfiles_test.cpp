@@ -2,17 +2,21 @@
 // fallback, never a crash, and the shop's other data stay.
 
 #include "counter/booking.h"
+#include "maintenance/backup.h"
 #include "maintenance/bookcheck.h"
 #include "reports/reportgrid.h"
 #include "store/clock.h"
 #include "store/operationlog.h"
 #include "store/settings.h"
+#include "store/shopfolder.h"
 #include "testsupport.h"
 #include "ui/messagebox.h"
 
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 
 #include <gtest/gtest.h>
 
@@ -58,13 +62,41 @@ protected:
     QByteArray original;
 };
 
+// The first page of a table in a shop file (sqlite_master's rootpage), counted from 1.
+int rootPage(const QString& path, const QString& table)
+{
+    int page = 0;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"root"_s);
+        db.setDatabaseName(path);
+        db.setConnectOptions(u"QSQLITE_OPEN_READONLY"_s);
+        if (db.open()) {
+            QSqlQuery q(db);
+            q.prepare(u"SELECT rootpage FROM sqlite_master WHERE type = 'table' AND name = ?"_s);
+            q.addBindValue(table);
+            if (q.exec() && q.next())
+                page = q.value(0).toInt();
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(u"root"_s);
+    return page;
+}
+
+// The same garbage every run: pages from..to (counted from 1) of bytes drawn from a fixed seed.
+QByteArray garbled(QByteArray bytes, int from, int to)
+{
+    QRandomGenerator random(20240307);
+    for (qsizetype i = qsizetype(from - 1) * 4096; i < qsizetype(to) * 4096 && i < bytes.size(); ++i)
+        bytes[i] = static_cast<char>(random.bounded(256));
+    return bytes;
+}
+
 // A truncated file and a file with a page of garbage: the check names the damage, and a program
-// that opens it anyway gets failures, never a crash or a booking on top of the damage.
+// that opens it anyway gets failures, never a crash and never a booking into the damaged file.
 TEST_F(DamagedShop, TruncatedOrGarbledFilesAreRefusedCleanly)
 {
-    QByteArray garbage = original;
-    for (qsizetype i = 4096; i < 3 * 4096; ++i)
-        garbage[i] = static_cast<char>(QRandomGenerator::global()->bounded(256));
+    const QByteArray garbage = garbled(original, 2, 3);
     const QList<std::pair<const char*, QByteArray>> cases = {
         {"truncated to half", original.left(original.size() / 2)},
         {"truncated inside the header", original.left(50)},
@@ -84,17 +116,85 @@ TEST_F(DamagedShop, TruncatedOrGarbledFilesAreRefusedCleanly)
             EXPECT_EQ(error, ShopDatabase::OpenError::NotAShop);
             continue;
         }
-        // Opened: whatever can still be read is read, and nothing is booked on a damaged file
-        // unless the whole booking went through.
-        const auto articles = db->articles();
-        const auto sales = db->sales({at(2000, 1, 1), at(2100, 1, 1)});
-        const Booking booked = bookSales(*db, {saleLine(u"1"_s, u"可乐"_s, u"1"_s, u"3"_s, u"饮料"_s)}, u"小王"_s);
-        if (booked == Booking::Booked) {
-            EXPECT_EQ(db->sales({at(2000, 1, 1), at(2100, 1, 1)}).size(), sales.size() + 1);
-        }
-        (void)checkBooks(*db, at(2024, 3, 3));
-        (void)articles;
+        // Opened: whatever can still be read is read, and nothing is booked into the damaged file.
+        EXPECT_TRUE(db->damaged());
+        (void)db->articles();
+        (void)db->sales({at(2000, 1, 1), at(2100, 1, 1)});
+        EXPECT_NE(bookSales(*db, {saleLine(u"1"_s, u"可乐"_s, u"1"_s, u"3"_s, u"饮料"_s)}, u"小王"_s), Booking::Booked);
+        EXPECT_EQ(bookCheckReport(checkBooks(*db, at(2024, 3, 3))).value(0), u"数据库文件已损坏"_s);
+        db.reset();
+        EXPECT_EQ(readFile(f.path()), bytes); // not one byte written
     }
+}
+
+// One page of the handover snapshots overwritten: the program opens the shop to read it and to
+// restore it, but books nothing into it, and the check of the books says it is damaged.
+TEST_F(DamagedShop, AGarbledPageOfOneTableStopsEveryBooking)
+{
+    const int page = rootPage(f.path(), u"交班情况表"_s);
+    ASSERT_GT(page, 1);
+    const QByteArray damaged = garbled(original, page, page);
+    ASSERT_TRUE(writeFile(f.path(), damaged));
+    auto db = ShopDatabase::open(f.path());
+    ASSERT_TRUE(db);
+    EXPECT_TRUE(db->damaged());
+    EXPECT_EQ(db->articles().size(), 1); // what is sound still reads
+    EXPECT_NE(bookSales(*db, {saleLine(u"1"_s, u"可乐"_s, u"1"_s, u"3"_s, u"饮料"_s)}, u"小王"_s), Booking::Booked);
+    EXPECT_FALSE(db->setNotes(u"记一笔"_s));
+    EXPECT_EQ(bookCheckReport(checkBooks(*db, at(2024, 3, 3))).value(0), u"数据库文件已损坏"_s);
+    db.reset();
+    EXPECT_EQ(readFile(f.path()), damaged);
+}
+
+// Damage met while the program runs (a page that went bad after the start): the statement that
+// meets it fails with SQLITE_CORRUPT, and from then on no booking goes into the file.
+TEST_F(DamagedShop, DamageMetWhileRunningStopsTheBookings)
+{
+    auto db = ShopDatabase::open(f.path());
+    ASSERT_TRUE(db);
+    ASSERT_FALSE(db->damaged());
+    const int page = rootPage(f.path(), u"销售明细表"_s);
+    ASSERT_GT(page, 1);
+    // The page goes bad on disk; another connection's commit makes the program read pages afresh.
+    {
+        QFile file(f.path());
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        file.seek(qint64(page - 1) * 4096);
+        file.write(garbled(original, page, page).mid((page - 1) * 4096, 4096));
+    }
+    {
+        QSqlDatabase other = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"other"_s);
+        other.setDatabaseName(f.path());
+        ASSERT_TRUE(other.open());
+        EXPECT_TRUE(QSqlQuery(other).exec(u"UPDATE 信息表 SET 金额 = '下午' WHERE ID = 1"_s));
+        other.close();
+    }
+    QSqlDatabase::removeDatabase(u"other"_s);
+    EXPECT_TRUE(db->sales({at(2000, 1, 1), at(2100, 1, 1)}).isEmpty());
+    EXPECT_TRUE(db->damaged());
+    // A booking that would not touch the damaged page is refused all the same.
+    EXPECT_FALSE(db->setNotes(u"记一笔"_s));
+    EXPECT_NE(bookSales(*db, {saleLine(u"1"_s, u"可乐"_s, u"1"_s, u"3"_s, u"饮料"_s)}, u"小王"_s), Booking::Booked);
+}
+
+// The start names the newest backup that passes the check, whichever folder it is in.
+TEST_F(DamagedShop, TheMessageNamesTheNewestSoundBackup)
+{
+    const ShopFolder folder(f.dir.path());
+    const Settings settings(folder.settings());
+    QDir(f.dir.path()).mkpath(u"autobak"_s);
+    QDir(f.dir.path()).mkpath(u"bak"_s);
+    QDir(f.dir.path()).mkpath(u"skine"_s);
+    const QString good = QDir(folder.exitBackupFolder()).filePath(u"2024年3月5日.mdb"_s);
+    ASSERT_TRUE(writeFile(good, original));
+    ASSERT_TRUE(writeFile(QDir(folder.autoBackupFolder()).filePath(u"2024年3月1日.mdb"_s), original));
+    ASSERT_TRUE(writeFile(QDir(folder.autoBackupFolder()).filePath(u"2024年3月6日.mdb"_s), garbled(original, 2, 2)));
+    ASSERT_TRUE(writeFile(QDir(folder.autoBackupFolder()).filePath(u"2024年3月7日.mdb"_s), "not a shop"));
+    EXPECT_EQ(newestSoundBackup(folder, settings), good);
+    const QString text = damagedShopMessage(folder, settings);
+    EXPECT_TRUE(text.startsWith(u"数据库文件已损坏"_s)) << text.toStdString();
+    EXPECT_TRUE(text.contains(QDir::toNativeSeparators(good))) << text.toStdString();
+    EXPECT_TRUE(text.contains(u"数据还原"_s));
 }
 
 // A zero-length operation log is an empty log: the shift's log starts anew and the shop is not
