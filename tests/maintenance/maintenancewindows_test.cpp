@@ -2,6 +2,7 @@
 #include "maintenance/aboutwindow.h"
 #include "maintenance/backup.h"
 #include "maintenance/backupwindow.h"
+#include "maintenance/exitwindow.h"
 #include "maintenance/initialisationwindow.h"
 #include "maintenance/restorewindow.h"
 #include "maintenance/settingswindow.h"
@@ -17,6 +18,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenuBar>
@@ -159,6 +161,35 @@ const SettingsCase kSettings[] = {
 
 INSTANTIATE_TEST_SUITE_P(Table, SettingsRules, ::testing::ValuesIn(kSettings));
 
+// Days that are no whole number of at least 1 are refused with a message; nothing is written and
+// the text stays in the box to be mended. Likewise in the exit window, which then makes no copy.
+TEST_F(Windows, DaysThatAreNoWholeNumberAreRefusedWhereTheyAreTyped)
+{
+    for (const QString& typed : {u"十天"_s, u""_s, u"-3"_s, u"0"_s, u"2.5"_s}) {
+        SCOPED_TRACE(typed.toStdString());
+        messages.clear();
+        settings.write(keys::autoBackupDays, u"5"_s);
+        SettingsWindow window(folder, settings, true);
+        window.findChild<QLineEdit*>(u"编辑框2"_s)->setText(typed);
+        clickButton(&window, u"保存"_s);
+        EXPECT_EQ(messages.texts(), QStringList{retentionDaysMessage()});
+        EXPECT_EQ(settings.read(keys::autoBackupDays), u"5"_s);
+        EXPECT_EQ(window.findChild<QLineEdit*>(u"编辑框2"_s)->text(), typed);
+        EXPECT_EQ(window.result(), 0);
+
+        messages.clear();
+        settings.write(keys::exitBackupDays, u"7"_s);
+        ExitWindow exit(*f.db, folder, settings);
+        exit.findChild<QLineEdit*>(u"编辑框1"_s)->setText(typed);
+        clickButton(&exit, u"备份退出"_s);
+        EXPECT_EQ(messages.texts(), QStringList{retentionDaysMessage()});
+        EXPECT_EQ(exit.result(), ExitWindow::Cancel);
+        EXPECT_EQ(settings.read(keys::exitBackupDays), u"7"_s);
+        EXPECT_EQ(exit.findChild<QLineEdit*>(u"编辑框1"_s)->text(), typed);
+        EXPECT_TRUE(QDir(folder.exitBackupFolder()).entryList(QDir::Files).isEmpty());
+    }
+}
+
 TEST_F(Windows, SettingsShowTheAutomaticBackupDefaults)
 {
     SettingsWindow window(folder, settings, true);
@@ -204,6 +235,42 @@ TEST_F(Windows, BackupRefusesEmptyBoxesAndReportsAFailedCopy)
     EXPECT_EQ(messages.texts(), QStringList{u"备份时发生错误\r\n建议重新备份"_s});
     EXPECT_NE(window.result(), QDialog::Accepted);
     EXPECT_FALSE(QDir(missing).exists());
+}
+
+// The copy of item "../bat" would go over the running shop: refused, and the shop is whole.
+TEST_F(Windows, BackupNeverGoesOverTheRunningShop)
+{
+    f.db->insertArticle({u"饮料"_s, u"可乐"_s, u"3"_s, 5, {}, {}});
+    for (const auto& [place, name] :
+         {std::pair{native(folder.autoBackupFolder()), u"../bat"_s}, std::pair{native(folder.root()), u"bat"_s}}) {
+        messages.clear();
+        BackupWindow window(*f.db, folder, settings, nullptr, true);
+        window.findChild<QLineEdit*>(u"编辑框1"_s)->setText(place);
+        window.findChild<QLineEdit*>(u"编辑框2"_s)->setText(name);
+        clickButton(&window, u"开始备份"_s);
+        ASSERT_EQ(messages.texts().size(), 1);
+        EXPECT_TRUE(messages.texts()[0].startsWith(u"不能备份到正在使用的文件"_s)) << messages.texts()[0].toStdString();
+        EXPECT_NE(window.result(), QDialog::Accepted);
+    }
+    EXPECT_TRUE(f.db->insertSale({at(2024, 3, 7, 10), {}, u"饮料"_s, u"可乐"_s, 1, u"3"_s, u"3"_s, u"小王"_s}));
+    f.db.reset();
+    QString why;
+    EXPECT_TRUE(ShopDatabase::checkFile(f.path(), true, &why)) << why.toStdString();
+    auto again = ShopDatabase::open(f.path());
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->sales({at(2000, 1, 1), at(2100, 1, 1)}).size(), 1);
+}
+
+TEST_F(Windows, BackupOutsideTheProgramFolderNeedsBossMode)
+{
+    QTemporaryDir outside;
+    for (const bool boss : {false, true}) {
+        messages.clear();
+        BackupWindow window(*f.db, folder, settings, nullptr, boss);
+        window.findChild<QLineEdit*>(u"编辑框1"_s)->setText(native(outside.path()));
+        clickButton(&window, u"开始备份"_s);
+        EXPECT_EQ(messages.texts(), QStringList{boss ? u"备份完成"_s : u"备份到程序文件夹以外的位置需要老板模式。"_s});
+    }
 }
 
 // ---------------------------------------------------------------- restore window
@@ -400,6 +467,31 @@ TEST(AboutWindow, NoServerGivesTheNoConnectionText)
     AboutWindow window({{}, {}, u"http://127.0.0.1:%1/version.txt"_s.arg(port)});
     EXPECT_TRUE(
         QTest::qWaitFor([&] { return window.status() == u"无法连接官网获取最新版本信息，请检查网络。。。"_s; }, 5000));
+}
+
+// The addresses come from the settings; without them the window says so and fetches nothing.
+TEST(AboutWindow, PagesComeFromTheSettingsAndMissingOnesSaySo)
+{
+    QTemporaryDir dir;
+    const Settings settings(dir.filePath(u"sinfo.ini"_s));
+    EXPECT_EQ(pagesFromSettings(settings).home, QString());
+    settings.write(keys::homePage, u"https://cafe.example/"_s);
+    settings.write(keys::feedbackPage, u"javascript:alert(1)"_s);
+    settings.write(keys::versionPage, u"file:///etc/passwd"_s);
+    const AboutPages pages = pagesFromSettings(settings);
+    EXPECT_EQ(pages.home, u"https://cafe.example/"_s);
+    EXPECT_EQ(pages.forum, QString());
+    EXPECT_EQ(pages.version, QString());
+
+    AboutWindow window(pages);
+    EXPECT_EQ(window.status(), u"没有设置版本信息网址，不检查新版本。"_s);
+    QTest::qWait(AboutWindow::kFetchDelayMs + 100);
+    EXPECT_EQ(window.status(), u"没有设置版本信息网址，不检查新版本。"_s);
+    QStringList texts;
+    for (const QLabel* label : window.findChildren<QLabel*>())
+        texts << label->text();
+    EXPECT_TRUE(texts.contains(u"（没有设置网址）"_s));
+    EXPECT_TRUE(texts.join(u'|').contains(u"https://cafe.example/"_s));
 }
 
 TEST(AboutWindow, AReplyAfterTheWindowClosedDoesNothing)

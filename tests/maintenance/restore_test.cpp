@@ -1,4 +1,5 @@
 #include "maintenance/backup.h"
+#include "maintenance/bookcheck.h"
 #include "maintenance/restore.h"
 #include "store/clock.h"
 #include "store/operationlog.h"
@@ -278,6 +279,30 @@ TEST_F(Restore, ADamagedShopIsMovedAsideAndReplaced)
     ASSERT_TRUE(restored);
     EXPECT_FALSE(restored->damaged());
     EXPECT_EQ(restored->sales(kAllTime).size(), 1);
+}
+
+// Every connection to a shop file distrusts its schema, and the check of the books names what a
+// file holds beyond the shop's own tables.
+TEST_F(Restore, FileConnectionsDistrustTheSchemaAndTheCheckNamesForeignObjects)
+{
+    const QString planted = alteredCopy(*this, u"planted.mdb"_s, {kPlantedTrigger, u"CREATE VIEW 汇总 AS SELECT 1"_s});
+    auto db = ShopDatabase::open(planted, nullptr, ShopDatabase::Access::ReadOnly);
+    ASSERT_TRUE(db);
+    const QStringList report = bookCheckReport(checkBooks(*db, at(2024, 3, 8)));
+    EXPECT_TRUE(report.contains(u"    触发器 偷改"_s)) << report.join(u'\n').toStdString();
+    EXPECT_TRUE(report.contains(u"    视图 汇总"_s));
+    EXPECT_FALSE(checkBooks(*db, at(2024, 3, 8)).addsUp());
+    {
+        QSqlDatabase look = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"trust"_s);
+        look.setDatabaseName(planted);
+        ASSERT_TRUE(look.open());
+        QSqlQuery q(look);
+        ASSERT_TRUE(q.exec(u"PRAGMA trusted_schema"_s) && q.next());
+        EXPECT_EQ(q.value(0).toInt(), 0);
+        q.finish();
+        look.close();
+    }
+    QSqlDatabase::removeDatabase(u"trust"_s);
 }
 
 TEST_F(Restore, WithoutACopyOfThePresentShopNothingIsReplaced)
