@@ -7,14 +7,6 @@ class QWidget;
 
 namespace tavrin {
 
-// The web pages the program links to come from the settings (pagesFromSettings() in
-// maintenance/aboutwindow.h); these stand for a shop that has set none.
-namespace pages {
-inline const QString home;
-inline const QString forum;
-inline const QString version;
-} // namespace pages
-
 // Common desktop calculators and text editors, in the order they are tried.
 QStringList calculatorPrograms();
 QStringList editorPrograms();

@@ -59,6 +59,9 @@ void MainWindow::openSalesQuery(bool oneShift, const QString& periodText)
 
 void MainWindow::openHandoverHistory(HistoryList list, bool modal)
 {
+    // Also reached from the replenishment history of this shift, which everyone may open.
+    if (!allowedOrRefused(governed::handoverHistory))
+        return;
     HistoryHost host;
     // The query windows of one past shift, each for the shift's 时段.
     host.openShiftQuery = [this](const QString& query, const QString& period) {

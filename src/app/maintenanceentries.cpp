@@ -20,8 +20,11 @@ void MainWindow::connectMaintenanceEntries()
 {
     connect(menuEntry(u"软件设置"_s), &QAction::triggered, this, [this] {
         SettingsWindow window(m_context.folder, m_context.settings, m_context.session.bossMode, this);
-        if (window.exec() == SettingsWindow::EndProgram)
+        if (window.exec() == SettingsWindow::EndProgram) {
+            // Ending here keeps the counter notes as every other way out does.
+            saveNotes();
             endProgram(0);
+        }
     });
     connect(menuEntry(u"初始化数据"_s), &QAction::triggered, this, [this] {
         InitialisationWindow window(*m_context.db, m_context.folder, this);
@@ -29,7 +32,7 @@ void MainWindow::connectMaintenanceEntries()
             m_desk->refill();
     });
     connect(menuEntry(u"数据备份"_s), &QAction::triggered, this, [this] {
-        BackupWindow window(*m_context.db, m_context.folder, m_context.settings, this);
+        BackupWindow window(*m_context.db, m_context.folder, m_context.settings, this, m_context.session.bossMode);
         window.exec();
     });
     connect(menuEntry(u"数据还原"_s), &QAction::triggered, this, [this] {
@@ -40,7 +43,7 @@ void MainWindow::connectMaintenanceEntries()
             endProgram(0);
     });
     connect(menuEntry(u"关于本软件"_s), &QAction::triggered, this, [this] {
-        AboutWindow window({pages::home, pages::forum, pages::version}, this);
+        AboutWindow window(pagesFromSettings(m_context.settings), this);
         window.exec();
     });
     // The skin entries write the setting when chosen; the look follows it.

@@ -5,9 +5,12 @@
 #include "counter/panels.h"
 #include "desktop.h"
 #include "handover/handoverwindow.h"
+#include "history/historywindow.h"
 #include "loginwindow.h"
+#include "maintenance/aboutwindow.h"
 #include "maintenance/exitwindow.h"
 #include "staff/ownerpasswordwindows.h"
+#include "stockview/stockdetailwindow.h"
 #include "store/clock.h"
 #include "store/datetimetext.h"
 #include "store/numbertext.h"
@@ -160,8 +163,8 @@ void MainWindow::buildMenus()
     }
 
     QMenu* help = menuBar()->addMenu(u" &H 帮助"_s);
-    entry(help, u"官方网站"_s, [] { openPage(pages::home); });
-    entry(help, u"问题反馈"_s, [] { openPage(pages::forum); });
+    entry(help, u"官方网站"_s, [this] { openPage(pagesFromSettings(m_context.settings).home, this); });
+    entry(help, u"问题反馈"_s, [this] { openPage(pagesFromSettings(m_context.settings).forum, this); });
     entry(help, u"关于本软件"_s, nothingYet);
 
     m_trayMenu = new QMenu(u"托盘菜单"_s, this);
@@ -394,7 +397,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
     if (watched == m_client && event->type() == QEvent::Resize && m_built)
         layoutClient();
     else if (watched == m_logo && event->type() == QEvent::MouseButtonDblClick)
-        openPage(pages::home);
+        openPage(pagesFromSettings(m_context.settings).home, this);
     else if (watched == m_logViewport && event->type() == QEvent::MouseButtonDblClick)
         toggleLogSize();
     return QMainWindow::eventFilter(watched, event);
@@ -453,6 +456,22 @@ void MainWindow::applyLoginState()
     m_toolActions[0]->setChecked(boss);
     m_mode->setText(boss ? kBossMode : kNormalMode);
     applyRights();
+    // Windows left open beside the counter follow the user who is logged in now: those he may not
+    // open close (they hold nothing unsaved), and the stock-in window asks again when it books.
+    if (!m_context.session.granted(governed::stockStatus))
+        for (auto* window : findChildren<StockDetailWindow*>())
+            window->close();
+    if (!m_context.session.granted(governed::handoverHistory))
+        for (auto* window : findChildren<HandoverHistoryWindow*>())
+            window->close();
+}
+
+bool MainWindow::allowedOrRefused(int position)
+{
+    if (m_context.session.granted(position))
+        return true;
+    showMessage(u"您没有使用该功能的权限！"_s, MessageIcon::Warning);
+    return false;
 }
 
 void MainWindow::applyRights()

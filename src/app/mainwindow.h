@@ -41,6 +41,9 @@ public:
     void applyLoginState();
     // Opens or closes the governed entries by the session's rights.
     void applyRights();
+    // Whether the logged-in user may use the item of the rights at that position; when not, says
+    // so. Every window governed by a right asks this when it opens, whatever the way in.
+    bool allowedOrRefused(int position);
 
     // Adds entries to the operation log, stamped with the current time: each at the top of the list,
     // and all at once at the end of the file.

@@ -1,6 +1,8 @@
 #include "app/loginwindow.h"
 #include "dialogs.h"
+#include "history/historywindow.h"
 #include "shellfixture.h"
+#include "stockview/stockdetailwindow.h"
 #include "store/words.h"
 #include "ui/messagebox.h"
 #include "ui/textlist.h"
@@ -129,6 +131,39 @@ TEST(Rights, FlagsOpenExactlyTheirEntries)
 }
 
 TEST(BossMode, OwnerLoginOpensEverything)
+TEST(Rights, NoWayLeadsIntoTheHandoverHistoryWithoutItsRight)
+{
+    ShellFixture f(allDeniedFlags());
+    ASSERT_TRUE(f.logIn(u"小王"_s, u"1111"_s));
+    MessageRecorder messages;
+    // This shift's replenishment is open to everyone; its link to every shift's history is not.
+    bool seen = false;
+    onNextDialog([&seen](QDialog* d) {
+        seen = true;
+        clickButton(d, u"历史加货查询"_s);
+    });
+    f.window().toolbarAction(5)->trigger();
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(messages.texts(), QStringList{u"您没有使用该功能的权限！"_s});
+    EXPECT_TRUE(f.window().findChildren<HandoverHistoryWindow*>().isEmpty());
+}
+
+TEST(Rights, WindowsLeftOpenFollowTheUserWhoIsLoggedIn)
+{
+    ShellFixture f(allDeniedFlags());
+    ASSERT_TRUE(f.logIn(u"小王"_s, u"1111"_s));
+    f.context->session.enterBossMode();
+    f.window().applyLoginState();
+    f.window().toolbarAction(9)->trigger(); // the stock view, not modal
+    ASSERT_EQ(f.window().findChildren<StockDetailWindow*>().size(), 1);
+    ASSERT_TRUE(f.window().findChildren<StockDetailWindow*>()[0]->isVisible());
+
+    f.window().toolbarAction(0)->trigger(); // boss mode off
+    ASSERT_FALSE(f.context->session.bossMode);
+    for (auto* window : f.window().findChildren<StockDetailWindow*>())
+        EXPECT_FALSE(window->isVisible());
+}
+
 {
     ShellFixture f(allDeniedFlags());
     ASSERT_TRUE(f.logIn(u"BOSS"_s, u"168"_s));
