@@ -17,6 +17,27 @@ const QString kArticleColumns = u"ID,类型,商品名称,预设售价,警告,规
 
 } // namespace
 
+// ---------------------------------------------------------------- updates by key
+
+bool ShopDatabase::updateByKey(QStringView operation, const QString& sql, const QVariantList& values)
+{
+    if (faulted(operation) || !usable()) {
+        failStatement();
+        return false;
+    }
+    // RETURNING gives a row for each row changed, alike on a file and on a server. The statement
+    // runs once: a write is never repeated on a new connection, as it may have been done already.
+    qsizetype changed = 0;
+    if (!eachRowOnce(operation, sql + u" RETURNING 1"_s, values, [&changed](const QSqlQuery&) { ++changed; }))
+        return false;
+    if (changed == 0) {
+        qWarning("store: %s changed no row", qPrintable(operation.toString()));
+        failStatement();
+        return false;
+    }
+    return true;
+}
+
 // ---------------------------------------------------------------- 销售主表
 
 QList<Article> ShopDatabase::readArticles(QStringView operation, const QString& condition, const QVariantList& values)
@@ -140,53 +161,53 @@ qint64 ShopDatabase::insertArticle(const ArticleDetails& d)
 bool ShopDatabase::updateArticleDetails(qint64 id, const QString& price, qint64 warning, const QString& spec,
                                         const QString& remark)
 {
-    return exec(u"updateArticleDetails", u"UPDATE 销售主表 SET 预设售价=?, 警告=?, 规格=?, 备注=? WHERE ID=?"_s,
-                {price, warning, spec, remark, id});
+    return updateByKey(u"updateArticleDetails", u"UPDATE 销售主表 SET 预设售价=?, 警告=?, 规格=?, 备注=? WHERE ID=?"_s,
+                       {price, warning, spec, remark, id});
 }
 
 bool ShopDatabase::setBarAndSold(qint64 id, qint64 bar, qint64 sold)
 {
-    return exec(u"setBarAndSold", u"UPDATE 销售主表 SET 吧台=?, 销售数量=? WHERE ID=?"_s, {bar, sold, id});
+    return updateByKey(u"setBarAndSold", u"UPDATE 销售主表 SET 吧台=?, 销售数量=? WHERE ID=?"_s, {bar, sold, id});
 }
 
 bool ShopDatabase::setWarehousePurchase(qint64 id, qint64 purchased, qint64 warehouse, const QString& purchasePrice)
 {
-    return exec(u"setWarehousePurchase", u"UPDATE 销售主表 SET 进货=?, 库存=?, 入货单价=? WHERE ID=?"_s,
-                {purchased, warehouse, purchasePrice, id});
+    return updateByKey(u"setWarehousePurchase", u"UPDATE 销售主表 SET 进货=?, 库存=?, 入货单价=? WHERE ID=?"_s,
+                       {purchased, warehouse, purchasePrice, id});
 }
 
 bool ShopDatabase::setBarPurchase(qint64 id, qint64 added, qint64 bar, const QString& purchasePrice)
 {
-    return exec(u"setBarPurchase", u"UPDATE 销售主表 SET 加货=?, 吧台=?, 入货单价=? WHERE ID=?"_s,
-                {added, bar, purchasePrice, id});
+    return updateByKey(u"setBarPurchase", u"UPDATE 销售主表 SET 加货=?, 吧台=?, 入货单价=? WHERE ID=?"_s,
+                       {added, bar, purchasePrice, id});
 }
 
 bool ShopDatabase::setTransfer(qint64 id, qint64 warehouse, qint64 added, qint64 bar)
 {
-    return exec(u"setTransfer", u"UPDATE 销售主表 SET 库存=?, 加货=?, 吧台=? WHERE ID=?"_s,
-                {warehouse, added, bar, id});
+    return updateByKey(u"setTransfer", u"UPDATE 销售主表 SET 库存=?, 加货=?, 吧台=? WHERE ID=?"_s,
+                       {warehouse, added, bar, id});
 }
 
 bool ShopDatabase::addWarehousePurchase(qint64 id, double pieces, const QString& purchasePrice)
 {
-    return exec(u"addWarehousePurchase",
-                u"UPDATE 销售主表 SET 进货="_s + dialect::cutToWhole(m_engine, u"进货+?"_s) + u", 库存="_s +
-                    dialect::cutToWhole(m_engine, u"库存+?"_s) + u", 入货单价=? WHERE ID=?"_s,
-                {pieces, pieces, purchasePrice, id});
+    return updateByKey(u"addWarehousePurchase",
+                       u"UPDATE 销售主表 SET 进货="_s + dialect::cutToWhole(m_engine, u"进货+?"_s) + u", 库存="_s +
+                           dialect::cutToWhole(m_engine, u"库存+?"_s) + u", 入货单价=? WHERE ID=?"_s,
+                       {pieces, pieces, purchasePrice, id});
 }
 
 bool ShopDatabase::addBarPurchase(qint64 id, double pieces, const QString& purchasePrice)
 {
-    return exec(u"addBarPurchase",
-                u"UPDATE 销售主表 SET 加货="_s + dialect::cutToWhole(m_engine, u"加货+?"_s) + u", 吧台="_s +
-                    dialect::cutToWhole(m_engine, u"吧台+?"_s) + u", 入货单价=? WHERE ID=?"_s,
-                {pieces, pieces, purchasePrice, id});
+    return updateByKey(u"addBarPurchase",
+                       u"UPDATE 销售主表 SET 加货="_s + dialect::cutToWhole(m_engine, u"加货+?"_s) + u", 吧台="_s +
+                           dialect::cutToWhole(m_engine, u"吧台+?"_s) + u", 入货单价=? WHERE ID=?"_s,
+                       {pieces, pieces, purchasePrice, id});
 }
 
 bool ShopDatabase::moveToBar(qint64 id, double pieces)
 {
-    return exec(u"moveToBar", u"UPDATE 销售主表 SET 库存=库存-?, 加货=加货+?, 吧台=吧台+? WHERE ID=?"_s,
-                {pieces, pieces, pieces, id});
+    return updateByKey(u"moveToBar", u"UPDATE 销售主表 SET 库存=库存-?, 加货=加货+?, 吧台=吧台+? WHERE ID=?"_s,
+                       {pieces, pieces, pieces, id});
 }
 
 bool ShopDatabase::lockArticles(QList<qint64> ids)

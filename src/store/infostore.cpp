@@ -38,13 +38,13 @@ QString ShopDatabase::shopName()
 
 bool ShopDatabase::setNotes(const QString& notes)
 {
-    return exec(u"setNotes", u"UPDATE 信息表 SET 金额=? WHERE ID='1'"_s, {notes});
+    return updateByKey(u"setNotes", u"UPDATE 信息表 SET 金额=? WHERE ID='1'"_s, {notes});
 }
 
 bool ShopDatabase::setCurrentShift(const QString& startText, const QString& handoverId, const QString& onDuty)
 {
-    return exec(u"setCurrentShift", u"UPDATE 信息表 SET 时间=?, 密码=?, 用户名=? WHERE ID='1'"_s,
-                {startText, handoverId, onDuty});
+    return updateByKey(u"setCurrentShift", u"UPDATE 信息表 SET 时间=?, 密码=?, 用户名=? WHERE ID='1'"_s,
+                       {startText, handoverId, onDuty});
 }
 
 bool ShopDatabase::setOwnerPassword(const QString& password)
@@ -52,7 +52,7 @@ bool ShopDatabase::setOwnerPassword(const QString& password)
     const QString hash = passwords::hash(password);
     if (hash.isEmpty())
         return false;
-    return exec(u"setOwnerPassword", u"UPDATE 信息表 SET 密码=? WHERE 用户名=?"_s, {hash, kOwner});
+    return updateByKey(u"setOwnerPassword", u"UPDATE 信息表 SET 密码=? WHERE 用户名=?"_s, {hash, kOwner});
 }
 
 bool ShopDatabase::verifyOwnerPassword(const QString& typed)

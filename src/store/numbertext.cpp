@@ -10,11 +10,40 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace tavrin {
 
-double readNumber(QStringView text)
+namespace {
+
+// A character as the number reader sees it. With wide, the forms an input method types in
+// full-width mode count as the plain ones: digits ０-９, the signs ＋ and －, the blank 　 and the
+// stops 。 and ． as the decimal point.
+inline char16_t plainChar(char16_t c, bool wide)
+{
+    if (!wide || c < 0x3000)
+        return c;
+    if (c >= u'０' && c <= u'９')
+        return static_cast<char16_t>(u'0' + (c - u'０'));
+    switch (c) {
+    case u'。':
+    case u'．':
+        return u'.';
+    case u'＋':
+        return u'+';
+    case u'－':
+        return u'-';
+    case u'　':
+        return u' ';
+    default:
+        return c;
+    }
+}
+
+// The leading decimal number of text; nothing when the text has none, or when it is too long to
+// be read as a finite number.
+std::optional<double> leading(QStringView text, bool wide)
 {
     qsizetype i = 0;
     const qsizetype n = text.size();
-    while (i < n && (text[i] == u' ' || text[i] == u'\t'))
+    auto at = [&text, wide](qsizetype k) { return plainChar(text[k].unicode(), wide); };
+    while (i < n && (at(i) == u' ' || at(i) == u'\t'))
         ++i;
     // The number is copied into a small buffer of ASCII characters and read with from_chars, which
     // neither allocates nor depends on the locale. A "+" sign is skipped, as from_chars wants none.
@@ -23,15 +52,15 @@ double readNumber(QStringView text)
     // same double.
     char buffer[512];
     std::size_t length = 0;
-    if (i < n && (text[i] == u'+' || text[i] == u'-')) {
-        if (text[i] == u'-')
+    if (i < n && (at(i) == u'+' || at(i) == u'-')) {
+        if (at(i) == u'-')
             buffer[length++] = '-';
         ++i;
     }
     qsizetype digits = 0;
     bool point = false;
     for (; i < n && length < sizeof buffer; ++i) {
-        const char16_t c = text[i].unicode();
+        const char16_t c = at(i);
         if (c >= u'0' && c <= u'9')
             ++digits;
         else if (c == u'.' && !point)
@@ -41,11 +70,25 @@ double readNumber(QStringView text)
         buffer[length++] = static_cast<char>(c);
     }
     if (digits == 0)
-        return 0.0;
+        return std::nullopt;
     double value = 0.0;
     const auto [end, error] = std::from_chars(buffer, buffer + length, value);
     (void)end;
-    return error == std::errc() && std::isfinite(value) ? value : 0.0;
+    if (error != std::errc() || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+} // namespace
+
+double readNumber(QStringView text)
+{
+    return leading(text, false).value_or(0.0);
+}
+
+std::optional<double> leadingNumber(QStringView text)
+{
+    return leading(text, true);
 }
 
 namespace {

@@ -31,8 +31,9 @@ struct NewShop {
 // The shop database: the file bat.mdb (SQLite), or a database on a PostgreSQL server when the
 // settings name one; one connection, open for the whole run. Every statement the program sends is
 // one named operation below, with bound parameters; no statement is ever joined from values.
-// Writes return true when the statement ran (also when it changed no row). Where the two kinds
-// differ in SQL is kept in dialect.h.
+// Writes return true when the statement ran; an update of one row by its key that finds no row
+// fails (inside a booking it fails the booking). Where the two kinds differ in SQL is kept in
+// dialect.h.
 //
 // Durability: the file runs in WAL mode with synchronous=FULL, so a committed booking is on disk
 // before the call returns and survives a crash or a power loss; an interrupted booking is rolled
@@ -170,6 +171,9 @@ public:
     bool setStaffPassword(const QString& name, const QString& password);
     bool setStaffFlags(const QString& name, const QString& flags);
     bool deleteStaff(qint64 id);
+    // Whether any record names name: a sale, purchase or move to the bar it handled, a handover it
+    // made, or the person on duty. Nothing when the read failed.
+    std::optional<bool> staffNameInRecords(const QString& name);
     bool deleteAllStaff();
     // Whether the member exists and the typed password is his. No account, or an account
     // without a password, never matches.
@@ -265,6 +269,9 @@ private:
     QSqlQuery* prepared(QStringView operation, const QString& sql);
     void bind(QSqlQuery& q, const QVariantList& values) const;
     bool exec(QStringView operation, const QString& sql, const QVariantList& values = {});
+    // An UPDATE of rows picked by their key (sql without RETURNING): false, and the booking in
+    // progress failed, when it ran but changed no row (articlestore.cpp).
+    bool updateByKey(QStringView operation, const QString& sql, const QVariantList& values);
     template <typename Row, typename Reader>
     QList<Row> select(QStringView operation, const QString& sql, const QVariantList& values, Reader read);
     double sum(QStringView operation, const QString& sql, const QVariantList& values);

@@ -73,17 +73,31 @@ bool ShopDatabase::setStaffPassword(const QString& name, const QString& password
     const auto hash = storedPassword(password);
     if (!hash)
         return false;
-    return exec(u"setStaffPassword", u"UPDATE 员工表 SET 密码=? WHERE 用户名=?"_s, {*hash, name});
+    return updateByKey(u"setStaffPassword", u"UPDATE 员工表 SET 密码=? WHERE 用户名=?"_s, {*hash, name});
 }
 
 bool ShopDatabase::setStaffFlags(const QString& name, const QString& flags)
 {
-    return exec(u"setStaffFlags", u"UPDATE 员工表 SET 权限=? WHERE 用户名=?"_s, {flags, name});
+    return updateByKey(u"setStaffFlags", u"UPDATE 员工表 SET 权限=? WHERE 用户名=?"_s, {flags, name});
 }
 
 bool ShopDatabase::deleteStaff(qint64 id)
 {
     return exec(u"deleteStaff", u"DELETE FROM 员工表 WHERE ID=?"_s, {id});
+}
+
+std::optional<bool> ShopDatabase::staffNameInRecords(const QString& name)
+{
+    const QString sql = u"SELECT 1 WHERE EXISTS (SELECT 1 FROM 销售明细表 WHERE 经手=?)"
+                        u" OR EXISTS (SELECT 1 FROM 入货详细表 WHERE 经手=?)"
+                        u" OR EXISTS (SELECT 1 FROM 加货详细表 WHERE 经手=?)"
+                        u" OR EXISTS (SELECT 1 FROM 交班状态表 WHERE 用户名=?)"
+                        u" OR EXISTS (SELECT 1 FROM 信息表 WHERE ID='1' AND 用户名=?)"_s;
+    bool found = false;
+    if (!eachRow(u"staffNameInRecords", sql, {name, name, name, name, name},
+                 [&found](const QSqlQuery&) { found = true; }))
+        return std::nullopt;
+    return found;
 }
 
 bool ShopDatabase::deleteAllStaff()

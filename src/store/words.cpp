@@ -38,8 +38,15 @@ bool flagGranted(QStringView flags, int position)
     const auto words = flags.split(u'/');
     if (position > words.size())
         return false;
+    // Only the two words the staff window writes count; anything else is a damaged or planted
+    // flags text and grants nothing.
     const QStringView word = words[position - 1];
-    return !word.isEmpty() && !isTrueWord(word);
+    if (word == kFalse)
+        return true;
+    if (!word.isEmpty() && !isTrueWord(word))
+        qWarning("rights: flag %d holds \"%s\", which is neither 真 nor 假; the item is denied", position,
+                 qUtf8Printable(word.toString()));
+    return false;
 }
 
 QString flagsText(const QList<bool>& granted)

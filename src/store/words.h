@@ -18,8 +18,9 @@ constexpr int kFlagCount = 13;
 QString allDeniedFlags();
 // Every item granted: the owner's flags.
 QString allGrantedFlags();
-// Whether the item at position (1 to 13) is granted. A word that is missing counts as denied, so
-// an empty or short flags text grants nothing beyond its words.
+// Whether the item at position (1 to 13) is granted: only "假" grants. A word that is missing, or
+// any word other than "真" and "假" (which is logged), counts as denied, so an empty, short or
+// damaged flags text grants nothing beyond its "假" words.
 bool flagGranted(QStringView flags, int position);
 // Builds a flags text from 13 grants (position 1 first).
 QString flagsText(const QList<bool>& granted);

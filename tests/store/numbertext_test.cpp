@@ -18,6 +18,36 @@ TEST(ReadNumber, TakesTheLeadingDecimalNumber)
         EXPECT_DOUBLE_EQ(readNumber(text), value) << text.toStdString();
 }
 
+TEST(LeadingNumber, TakesWhatABoxHoldsAndSaysWhenThereIsNone)
+{
+    const std::pair<QString, std::optional<double>> cases[] = {
+        {u"3元"_s, 3},
+        {u"3 元"_s, 3},
+        {u"3。5"_s, 3.5},
+        {u"3．5元"_s, 3.5},
+        {u"３．５"_s, 3.5},
+        {u"－２"_s, -2},
+        {u"　7"_s, 7},
+        {u".5"_s, 0.5},
+        {u"0"_s, 0},
+        {u"12.5元/瓶"_s, 12.5},
+        {u""_s, {}},
+        {u"三元"_s, {}},
+        {u"元3"_s, {}},
+        {u"。"_s, {}},
+        {u"-"_s, {}},
+        {u"免费"_s, {}},
+        {QString(400, u'9'), {}}, // too long to be a finite number
+    };
+    for (const auto& [text, value] : cases) {
+        EXPECT_EQ(leadingNumber(text), value) << text.toStdString();
+        // A text of plain characters reads as readNumber reads it.
+        if (text.toLatin1() == text.toUtf8()) {
+            EXPECT_EQ(leadingNumber(text).value_or(0), readNumber(text)) << text.toStdString();
+        }
+    }
+}
+
 TEST(NumberText, PlainTextWithThirteenSignificantDigits)
 {
     const std::pair<double, QString> cases[] = {

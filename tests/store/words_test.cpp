@@ -35,6 +35,17 @@ TEST(Flags, ZhenDeniesJiaGrantsAndMissingWordsDeny)
     EXPECT_FALSE(flagGranted(allGrantedFlags(), 14));
 }
 
+TEST(Flags, OnlyTheWordsTheStaffWindowWritesCount)
+{
+    // Any other word in a flags text (a damaged row, a hand-edited copy) denies its item.
+    for (const QString& word : {u"是"_s, u"1"_s, u"false"_s, u" 假"_s, u"假 "_s, u"jia"_s, u"真假"_s}) {
+        const QString flags = word + u"/假/真"_s;
+        EXPECT_FALSE(flagGranted(flags, 1)) << word.toStdString();
+        EXPECT_TRUE(flagGranted(flags, 2));
+        EXPECT_FALSE(flagGranted(flags, 3));
+    }
+}
+
 TEST(Flags, BuiltFromGrants)
 {
     QList<bool> granted(kFlagCount, false);
