@@ -138,7 +138,8 @@ EditArticleWindow::EditArticleWindow(ShopDatabase& db, const QStringList& row, Q
     group->setGeometry(8, 4, 402, 144);
 
     caption(group, u"商品名称："_s, {12, 24, 70, 22});
-    value(group, u"商品名称"_s, row.value(catalogue::name), {82, 24, 120, 22})->setToolTip(row.value(catalogue::name));
+    plainToolTip(value(group, u"商品名称"_s, row.value(catalogue::name), {82, 24, 120, 22}),
+                 row.value(catalogue::name));
     caption(group, u"类别："_s, {214, 24, 60, 22});
     value(group, u"类别"_s, row.value(catalogue::type), {274, 24, 116, 22});
 

@@ -14,7 +14,7 @@ constexpr double kTolerance = 0.0000001;
 // The checks that adding and editing share, after the emptiness checks.
 CatalogueResult checkNumbers(const ArticleForm& form)
 {
-    if (!typedNumber(form.price))
+    if (!leadingNumber(form.price))
         return CatalogueResult::PriceNotANumber;
     if (!typedNumber(form.warning))
         return CatalogueResult::WarningNotANumber;
@@ -43,7 +43,8 @@ QList<QStringList> catalogueRows(const QList<Article>& articles)
 
 QString priceBoxText(const QString& typed)
 {
-    return fixedText(typedNumber(typed).value_or(0.0), 2);
+    const auto price = leadingNumber(typed);
+    return price ? fixedText(*price, 2) : typed;
 }
 
 CatalogueResult addArticle(ShopDatabase& db, const ArticleForm& form)
@@ -61,7 +62,7 @@ CatalogueResult addArticle(ShopDatabase& db, const ArticleForm& form)
     auto tx = db.transaction();
     if (db.articleByTypeAndName(form.type, form.name))
         return CatalogueResult::Duplicate;
-    if (db.insertArticle({form.type, form.name, form.price, threshold(form), form.spec, form.order}) == 0)
+    if (db.insertArticle({form.type, form.name, priceBoxText(form.price), threshold(form), form.spec, form.order}) == 0)
         return CatalogueResult::Failed;
     return tx.commit() ? CatalogueResult::Done : CatalogueResult::Failed;
 }
@@ -74,11 +75,10 @@ QString addMessage(CatalogueResult result)
     case CatalogueResult::NameEmpty:
         return u"商品名称不能为空！"_s;
     case CatalogueResult::PriceEmpty:
+    case CatalogueResult::PriceNotANumber:
         return u"请预设出售商品的单价！"_s;
     case CatalogueResult::WarningEmpty:
         return u"请输入单件库存最低警告数量！"_s;
-    case CatalogueResult::PriceNotANumber:
-        return u"售价必须是数字，请重新输入！"_s;
     case CatalogueResult::WarningNotANumber:
         return u"库存警告数量必须是数字，请重新输入！"_s;
     case CatalogueResult::Duplicate:
@@ -99,14 +99,16 @@ CatalogueResult editArticle(ShopDatabase& db, qint64 id, const ArticleForm& form
         return CatalogueResult::WarningEmpty;
     if (const CatalogueResult numbers = checkNumbers(form); numbers != CatalogueResult::Done)
         return numbers;
-    return db.updateArticleDetails(id, form.price, threshold(form), form.spec, form.order) ? CatalogueResult::Done
-                                                                                           : CatalogueResult::Failed;
+    return db.updateArticleDetails(id, numberText(*leadingNumber(form.price)), threshold(form), form.spec, form.order)
+               ? CatalogueResult::Done
+               : CatalogueResult::Failed;
 }
 
 QString editMessage(CatalogueResult result)
 {
     switch (result) {
     case CatalogueResult::PriceEmpty:
+    case CatalogueResult::PriceNotANumber:
         return u"请输入预售商品的单价！"_s;
     case CatalogueResult::WarningEmpty:
         return u"请输入商品最低警告数量！"_s;

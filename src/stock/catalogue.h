@@ -24,8 +24,9 @@ constexpr int order = 7; // 备注, headed "自设排序"
 // The rows of the management list, in the reverse of the order of the articles.
 QList<QStringList> catalogueRows(const QList<Article>& articles);
 
-// The price box after it loses the focus: the number with two decimals ("3" gives "3.00", a text
-// that is not a number "0.00").
+// The price box after it loses the focus: its leading number with two decimals ("3" and "3元"
+// give "3.00", "3。5" gives "3.50"); a text without a leading number stays as typed, for the save
+// to refuse.
 QString priceBoxText(const QString& typed);
 
 // What the add-article and edit-article windows fill in.
@@ -44,18 +45,20 @@ enum class CatalogueResult {
     NameEmpty,       // "商品名称不能为空！"
     PriceEmpty,      // add: "请预设出售商品的单价！", edit: "请输入预售商品的单价！"
     WarningEmpty,    // add: "请输入单件库存最低警告数量！", edit: "请输入商品最低警告数量！"
-    PriceNotANumber, // the price is not a number
+    PriceNotANumber, // the price has no leading number: the message of an empty price
     WarningNotANumber, // the threshold is not a number
     Duplicate,         // "此商品名已存在,请重新输入！"
     Failed,            // add: "添加失败.", edit: "修改失败！"
 };
 
 // Adds an article after the checks, in their order. Type and name pair up only with exactly the
-// same texts. The check for a twin and the insert are one transaction.
+// same texts. The price is read by its leading number and stored with two decimals. The check for
+// a twin and the insert are one transaction.
 CatalogueResult addArticle(ShopDatabase& db, const ArticleForm& form);
 QString addMessage(CatalogueResult result);
 
-// Changes an article's selling data (type and name stay).
+// Changes an article's selling data (type and name stay); the price is read by its leading number.
+// An article deleted meanwhile is not changed: Failed.
 CatalogueResult editArticle(ShopDatabase& db, qint64 id, const ArticleForm& form);
 QString editMessage(CatalogueResult result);
 

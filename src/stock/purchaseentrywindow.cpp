@@ -40,7 +40,7 @@ PurchaseEntryWindow::PurchaseEntryWindow(const QStringList& goodsRow, QWidget* p
         caption(group, captions[i], {x, y, 70, 20});
         QString name = captions[i];
         name.chop(1);
-        value(group, name, cell[i], {x + 70, y, i % 2 == 0 ? 110 : 100, 20})->setToolTip(cell[i]);
+        plainToolTip(value(group, name, cell[i], {x + 70, y, i % 2 == 0 ? 110 : 100, 20}), cell[i]);
     }
     value(group, u"ID"_s, m_row.value(stockgoods::id), {0, 0, 0, 0})->hide();
     // The computed figures get whole rows: a price of 13 significant digits is wide.

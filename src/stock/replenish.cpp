@@ -1,5 +1,6 @@
 #include "replenish.h"
 
+#include "pieces.h"
 #include "store/clock.h"
 #include "store/numbertext.h"
 #include "store/shopdatabase.h"
@@ -25,6 +26,11 @@ bool transferAllowed(double pieces, double warehouse)
 TransferResult moveToBar(ShopDatabase& db, qint64 id, double pieces, const QString& user)
 {
     TransferResult done;
+    if (checkPieces(pieces) != PiecesCheck::Whole) {
+        done.result = Transfer::BadQuantity;
+        return done;
+    }
+    pieces = wholePieces(pieces);
     auto tx = db.transaction();
     const auto article = db.article(id);
     if (!article)
@@ -33,6 +39,10 @@ TransferResult moveToBar(ShopDatabase& db, qint64 id, double pieces, const QStri
     const double warehouse = readNumber(article->warehouse);
     if (!transferAllowed(pieces, warehouse)) {
         done.result = Transfer::TooMany;
+        return done;
+    }
+    if (pieces < 0 && readNumber(article->bar) + pieces < -kTolerance) {
+        done.result = Transfer::TooFewAtBar;
         return done;
     }
     done.name = article->name;
@@ -52,6 +62,23 @@ TransferResult moveToBar(ShopDatabase& db, qint64 id, double pieces, const QStri
         return done;
     done.result = tx.commit() ? Transfer::Moved : Transfer::Failed;
     return done;
+}
+
+QString transferMessage(Transfer result, double pieces)
+{
+    switch (result) {
+    case Transfer::TooMany:
+        return u"仓库存量不足，不能加货！"_s;
+    case Transfer::TooFewAtBar:
+        return u"吧台存量不足，不能退回仓库！"_s;
+    case Transfer::BadQuantity:
+        return piecesMessage(checkPieces(pieces));
+    case Transfer::Failed:
+        return u"加货失败！！"_s;
+    case Transfer::Moved:
+        break;
+    }
+    return {};
 }
 
 LogEntry transferLogEntry(const QString& name, double pieces)

@@ -1,5 +1,6 @@
 #include "replenishwindow.h"
 
+#include "pieces.h"
 #include "replenish.h"
 #include "stockin.h"
 #include "stockwidgets.h"
@@ -33,7 +34,7 @@ ReplenishWindow::ReplenishWindow(ShopDatabase& db, ReplenishArticle article, Rep
     QLabel* stock = value(group, u"仓库存量"_s, m_article.warehouse, {232, 12, 80, 20});
     stock->setStyleSheet(u"color: #1d3f6e; font-weight: bold;"_s);
     caption(group, u"商品名称："_s, {10, 40, 64, 20});
-    value(group, u"商品名称"_s, m_article.name, {74, 40, 238, 20})->setToolTip(m_article.name);
+    plainToolTip(value(group, u"商品名称"_s, m_article.name, {74, 40, 238, 20}), m_article.name);
 
     QLabel* prompt = caption(this, u"请输入加货数量："_s, {10, 86, 100, 24});
     m_packs = box(this, u"编辑框1"_s, prompt, {110, 86, 50, 24});
@@ -69,10 +70,13 @@ double ReplenishWindow::pieces() const
 void ReplenishWindow::updatePieces()
 {
     const double n = pieces();
+    // More than the warehouse shows closes "确 定"; pieces that cannot be booked (a fraction of a
+    // piece, too many) leave it open, so that it can say why.
     const bool allowed = transferAllowed(n, readNumber(m_article.warehouse));
+    const bool bookable = checkPieces(n) == PiecesCheck::Whole;
     m_pieces->setText(numberText(n));
-    m_pieces->setStyleSheet(allowed ? u"color: rgb(0, 0, 255); font-weight: bold;"_s
-                                    : u"color: rgb(255, 0, 0); font-weight: bold;"_s);
+    m_pieces->setStyleSheet(allowed && bookable ? u"color: rgb(0, 0, 255); font-weight: bold;"_s
+                                                : u"color: rgb(255, 0, 0); font-weight: bold;"_s);
     m_confirm->setEnabled(allowed);
 }
 
@@ -85,16 +89,17 @@ void ReplenishWindow::confirm()
         return;
     }
     const double n = pieces();
+    if (const PiecesCheck check = checkPieces(n); check != PiecesCheck::Whole) {
+        showMessage(piecesMessage(check), MessageIcon::Warning, QMessageBox::Ok, kDefaultMessageTitle, this);
+        m_packs->setFocus();
+        return;
+    }
     const TransferResult done = moveToBar(m_db, m_article.id.toLongLong(), n, m_host.user());
-    if (done.result == Transfer::TooMany) {
-        showMessage(u"仓库存量不足，不能加货！"_s, MessageIcon::Error, QMessageBox::Ok, kDefaultMessageTitle, this);
-        return;
-    }
     if (done.result != Transfer::Moved) {
-        showMessage(u"加货失败！！"_s, MessageIcon::Error, QMessageBox::Ok, kDefaultMessageTitle, this);
+        showMessage(transferMessage(done.result, n), MessageIcon::Error, QMessageBox::Ok, kDefaultMessageTitle, this);
         return;
     }
-    m_host.appendLog({transferLogEntry(m_article.name, n)});
+    m_host.appendLog({transferLogEntry(m_article.name, wholePieces(n))});
     m_host.refillGoods();
     accept();
 }

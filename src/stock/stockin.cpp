@@ -1,5 +1,6 @@
 #include "stockin.h"
 
+#include "pieces.h"
 #include "store/clock.h"
 #include "store/numbertext.h"
 #include "store/shopdatabase.h"
@@ -12,6 +13,10 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace tavrin {
+
+namespace {
+constexpr double kTolerance = 0.0000001;
+}
 
 QList<QStringList> stockGoodsRows(const QList<Article>& articles)
 {
@@ -84,8 +89,17 @@ PurchaseEntryCheck checkPurchaseEntry(const QString& packs, const QString& packS
         return PurchaseEntryCheck::PackSizeNotANumber;
     if (!typedNumber(total))
         return PurchaseEntryCheck::TotalNotANumber;
-    if (std::abs(purchasePieces(*p, *size)) < 1e-12)
+    const double pieces = purchasePieces(*p, *size);
+    if (std::abs(pieces) < 1e-12)
         return PurchaseEntryCheck::NoPieces;
+    switch (checkPieces(pieces)) {
+    case PiecesCheck::NotWhole:
+        return PurchaseEntryCheck::NotWholePieces;
+    case PiecesCheck::TooMany:
+        return PurchaseEntryCheck::TooManyPieces;
+    case PiecesCheck::Whole:
+        break;
+    }
     return PurchaseEntryCheck::Accepted;
 }
 
@@ -104,6 +118,10 @@ QString checkMessage(PurchaseEntryCheck check)
         return u"总价必须是数字，请重新输入！"_s;
     case PurchaseEntryCheck::NoPieces:
         return u"入库数量不能为0，请重新输入数量或选择规格！"_s;
+    case PurchaseEntryCheck::NotWholePieces:
+        return piecesMessage(PiecesCheck::NotWhole);
+    case PurchaseEntryCheck::TooManyPieces:
+        return piecesMessage(PiecesCheck::TooMany);
     case PurchaseEntryCheck::Accepted:
         break;
     }
@@ -113,7 +131,7 @@ QString checkMessage(PurchaseEntryCheck check)
 QStringList pendingLine(const QString& id, const QString& name, const QString& type, const QString& packs,
                         const QString& packSize, const QString& total)
 {
-    const double pieces = purchasePieces(readNumber(packs), readNumber(packSize));
+    const double pieces = wholePieces(purchasePieces(readNumber(packs), readNumber(packSize)));
     return {id, name, pieceCost(readNumber(total), pieces), numberText(pieces), fixedText(readNumber(total), 3), type};
 }
 
@@ -130,37 +148,73 @@ QString pendingTotalText(const QList<QStringList>& lines)
     return thousandsText(pendingSum(lines), 3);
 }
 
-QString failureMessage(PurchaseBooking result)
+QString failureMessage(PurchaseBooking result, const QString& name, bool barOnly)
 {
+    const QString line = u"\n进货商品列表中的[ "_s + name + u" ]"_s;
     switch (result) {
     case PurchaseBooking::StockFailed:
         return u"入库失败！"_s;
     case PurchaseBooking::DetailFailed:
         return u"明细入库失败！"_s;
+    case PurchaseBooking::ArticleGone:
+        return u"入库失败！"_s + line + u"已被删除，请删除这一行后再保存。"_s;
+    case PurchaseBooking::StockTooLow:
+        return u"入库失败！"_s + line + u"退回的数量超过"_s + (barOnly ? u"吧台"_s : u"仓库"_s) +
+               u"现有的库存，请删除这一行后重新录入。"_s;
+    case PurchaseBooking::BadQuantity:
+        return u"入库失败！"_s + line + u"的数量不是整件数或超出范围，请删除这一行后重新录入。"_s;
     case PurchaseBooking::Booked:
         break;
     }
     return {};
 }
 
-PurchaseBooking bookPurchases(ShopDatabase& db, const QList<QStringList>& lines, const QString& user, bool barOnly)
+PurchaseBooking bookPurchases(ShopDatabase& db, const QList<QStringList>& lines, const QString& user, bool barOnly,
+                              int* failedLine)
 {
+    if (failedLine)
+        *failedLine = -1;
+    int current = -1;
+    auto fails = [&current, failedLine](PurchaseBooking result) {
+        if (failedLine)
+            *failedLine =
+                result == PurchaseBooking::StockFailed || result == PurchaseBooking::DetailFailed ? -1 : current;
+        return result;
+    };
     auto tx = db.transaction();
     QList<qint64> ids;
     for (const QStringList& l : lines)
         ids << l.value(pending::id).toLongLong();
     if (!db.lockArticles(ids))
-        return PurchaseBooking::StockFailed;
+        return fails(PurchaseBooking::StockFailed);
     for (const QStringList& l : lines) {
+        ++current;
         bool isId = false;
         const qint64 id = l.value(pending::id).toLongLong(&isId);
-        // An article deleted since its line was entered cannot take stock.
-        if (!isId || !db.article(id))
-            return PurchaseBooking::StockFailed;
-        const double pieces = readNumber(l.value(pending::quantity));
+        if (!isId)
+            return fails(PurchaseBooking::ArticleGone);
+        double pieces = readNumber(l.value(pending::quantity));
+        if (checkPieces(pieces) != PiecesCheck::Whole)
+            return fails(PurchaseBooking::BadQuantity);
+        pieces = wholePieces(pieces);
+        // The article as stored now, inside the booking (after the lines booked before this one). A
+        // scope of its own tells a failed read (the booking fails) from an article that is gone.
+        std::optional<Article> article;
+        bool read = false;
+        {
+            ShopDatabase::Transaction reading(db);
+            article = db.article(id);
+            read = reading.commit();
+        }
+        if (!read)
+            return fails(PurchaseBooking::StockFailed);
+        if (!article)
+            return fails(PurchaseBooking::ArticleGone);
+        if (pieces < 0 && readNumber(barOnly ? article->bar : article->warehouse) + pieces < -kTolerance)
+            return fails(PurchaseBooking::StockTooLow);
         const QString& price = l.value(pending::unitPrice);
         if (!(barOnly ? db.addBarPurchase(id, pieces, price) : db.addWarehousePurchase(id, pieces, price)))
-            return PurchaseBooking::StockFailed;
+            return fails(PurchaseBooking::StockFailed);
         if (!db.insertPurchase({Clock::now(),
                                 {},
                                 l.value(pending::type),
@@ -170,9 +224,10 @@ PurchaseBooking bookPurchases(ShopDatabase& db, const QList<QStringList>& lines,
                                 l.value(pending::total),
                                 user,
                                 barOnly ? u"吧台"_s : u"仓库"_s}))
-            return PurchaseBooking::DetailFailed;
+            return fails(PurchaseBooking::DetailFailed);
     }
-    return tx.commit() ? PurchaseBooking::Booked : PurchaseBooking::StockFailed;
+    current = -1;
+    return tx.commit() ? PurchaseBooking::Booked : fails(PurchaseBooking::StockFailed);
 }
 
 QList<LogEntry> purchaseLogEntries(const QList<QStringList>& lines, bool barOnly)

@@ -65,11 +65,14 @@ enum class PurchaseEntryCheck {
     PackSizeNotANumber, // the chosen pack size is not a number
     TotalNotANumber,    // the total is not a number
     NoPieces,           // packs × pack size is 0: the price of a piece cannot be worked out
+    NotWholePieces,     // packs × pack size leaves a fraction of a piece
+    TooManyPieces,      // beyond the most pieces a booking takes (pieces.h)
 };
 PurchaseEntryCheck checkPurchaseEntry(const QString& packs, const QString& packSize, const QString& total);
 QString checkMessage(PurchaseEntryCheck check);
 
-// The pending line of an accepted entry.
+// The pending line of an accepted entry; its pieces are the whole number packs × pack size
+// stands for.
 QStringList pendingLine(const QString& id, const QString& name, const QString& type, const QString& packs,
                         const QString& packSize, const QString& total);
 
@@ -82,15 +85,22 @@ enum class PurchaseBooking {
     Booked,
     StockFailed,  // an article could not be read or updated: "入库失败！"
     DetailFailed, // a purchase detail row could not be written: "明细入库失败！"
+    ArticleGone,  // a line's article was deleted since the line was entered
+    StockTooLow,  // a line sends back more pieces than its stock (warehouse, bar-only: bar) holds
+    BadQuantity,  // a line's pieces are not whole or beyond the most a booking takes
 };
-QString failureMessage(PurchaseBooking result);
+// What the stock-in window says; a failure of one line names its article.
+QString failureMessage(PurchaseBooking result, const QString& name = {}, bool barOnly = false);
 
 // Books the pending lines from the first (the top of the list) to the last, all or nothing: each
 // raises the article's warehouse stock and purchase counter (in bar-only mode its bar stock and
 // transfer counter) by the pieces, makes the line's price its reference purchase price and writes
-// a purchase detail row with the current time and the user. When any statement fails nothing is
-// kept.
-PurchaseBooking bookPurchases(ShopDatabase& db, const QList<QStringList>& lines, const QString& user, bool barOnly);
+// a purchase detail row with the current time and the user. A line that sends goods back (fewer
+// than 0 pieces) may take no more than the stock holds, as stored when the line is booked. When
+// any line fails nothing is kept; failedLine, when given, gets the index of the line that failed
+// (-1 when the failure was not one line's).
+PurchaseBooking bookPurchases(ShopDatabase& db, const QList<QStringList>& lines, const QString& user, bool barOnly,
+                              int* failedLine = nullptr);
 
 // One "仓库进货" (bar-only: "吧台进货") entry of the operation log per line, in the lines' order.
 QList<LogEntry> purchaseLogEntries(const QList<QStringList>& lines, bool barOnly);

@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTabWidget>
 
 using namespace Qt::Literals::StringLiterals;
@@ -66,9 +67,11 @@ void fillSortedByType(TextList& list, QList<QStringList> rows)
     }
 }
 
-// The type filter's entries: "全部", then every type; "全部" is chosen.
+// The type filter's entries: "全部", then every type; "全部" is chosen. The list is refilled by
+// the caller, not by each change of the entries.
 void fillTypes(RefillingBox& box, const QStringList& types)
 {
+    const QSignalBlocker quiet(&box);
     box.clear();
     box.addItem(kAll);
     box.addItems(types);
@@ -127,7 +130,10 @@ QWidget* StockInWindow::buildGoodsTab()
     m_goodsType->setAccessibleName(u"类型"_s);
     m_goodsType->setGeometry(6, 6, 130, 26);
     m_goodsType->beforeDropDown = [this] { fillTypes(*m_goodsType, articleTypes(m_db.articles())); };
+    // A type chosen in the drop-down filters when it closes; one chosen without it (the mouse wheel,
+    // the arrow keys) at once.
     connect(m_goodsType, &RefillingBox::closedUp, this, &StockInWindow::refillGoods);
+    connect(m_goodsType, &RefillingBox::changedInPlace, this, &StockInWindow::refillGoods);
     auto* add = button(tab, u"新商品添加"_s, u"超级按钮1"_s, {216, 6, 104, 26});
     connect(add, &QPushButton::clicked, this, &StockInWindow::addArticle);
 
@@ -165,6 +171,7 @@ QWidget* StockInWindow::buildCatalogueTab()
     m_catalogueType->setGeometry(220, 6, 130, 26);
     m_catalogueType->beforeDropDown = [this] { fillTypes(*m_catalogueType, articleTypes(m_db.articles())); };
     connect(m_catalogueType, &RefillingBox::closedUp, this, &StockInWindow::refillCatalogue);
+    connect(m_catalogueType, &RefillingBox::changedInPlace, this, &StockInWindow::refillCatalogue);
     const std::tuple<QString, QString, void (StockInWindow::*)()> buttons[] = {
         {u"新 增"_s, u"新增按钮"_s, &StockInWindow::addArticle},
         {u"修改"_s, u"修改按钮"_s, &StockInWindow::editArticle},
@@ -261,15 +268,26 @@ void StockInWindow::refillCatalogue()
 
 bool StockInWindow::selectArticle(const QString& id)
 {
-    const auto& rows = m_goods->rows()->rows();
-    for (int i = 0; i < rows.size(); ++i) {
-        if (rows[i].value(stockgoods::id) == id) {
-            m_tabs->setCurrentIndex(0);
-            m_goods->selectRow(i);
-            return true;
-        }
+    auto find = [this, &id] {
+        const auto& rows = m_goods->rows()->rows();
+        for (int i = 0; i < rows.size(); ++i)
+            if (rows[i].value(stockgoods::id) == id)
+                return i;
+        return -1;
+    };
+    int row = find();
+    if (row < 0) {
+        // The type filter hides it, or it is newer than the list: every article, as stored now.
+        const QList<Article> all = m_db.articles();
+        fillTypes(*m_goodsType, articleTypes(all));
+        fillSortedByType(*m_goods, stockGoodsRows(all));
+        row = find();
     }
-    return false;
+    if (row < 0)
+        return false;
+    m_tabs->setCurrentIndex(0);
+    m_goods->selectRow(row);
+    return true;
 }
 
 // ---------------------------------------------------------------- purchases
@@ -308,10 +326,15 @@ void StockInWindow::updatePendingTotal()
 bool StockInWindow::book()
 {
     const QList<QStringList> lines = m_pending->rows()->rows();
-    const PurchaseBooking result = bookPurchases(m_db, lines, m_host.user(), m_host.barOnly);
+    int failedLine = -1;
+    const PurchaseBooking result = bookPurchases(m_db, lines, m_host.user(), m_host.barOnly, &failedLine);
     if (result != PurchaseBooking::Booked) {
-        // Nothing was booked: every line stays for another try.
-        showMessage(failureMessage(result), MessageIcon::None, QMessageBox::Ok, kDefaultMessageTitle, this);
+        // Nothing was booked: every line stays for another try. A line that cannot be booked is
+        // named and selected, ready for "删除".
+        if (failedLine >= 0)
+            m_pending->selectRow(failedLine);
+        showMessage(failureMessage(result, lines.value(failedLine).value(pending::name), m_host.barOnly),
+                    MessageIcon::None, QMessageBox::Ok, kDefaultMessageTitle, this);
         return false;
     }
     m_pending->rows()->clear();

@@ -48,7 +48,9 @@ public:
     QTabWidget* tabs() const { return m_tabs; }
     QLineEdit* pendingTotalBox() const { return m_total; }
 
-    // Selects the article of that ID on the goods-list tab; false when it is not listed.
+    // Selects the article of that ID on the goods-list tab. When the type filter hides it (or the
+    // list is older than the article), the filter goes back to "全部" and the list is read again;
+    // false when the article is not in the shop.
     bool selectArticle(const QString& id);
     // The purchase entry for the selected goods-list row (a double click); nothing without one.
     void enterPurchase();

@@ -1,10 +1,14 @@
 #include "stockwidgets.h"
 
+#include <QAbstractItemView>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTextDocument>
 #include <QTimer>
+#include <QWheelEvent>
 
 namespace tavrin::stockwidgets {
 
@@ -34,6 +38,7 @@ public:
 QLabel* caption(QWidget* parent, const QString& text, const QRect& place)
 {
     auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
     label->setGeometry(place);
     return label;
 }
@@ -41,10 +46,16 @@ QLabel* caption(QWidget* parent, const QString& text, const QRect& place)
 QLabel* value(QWidget* parent, const QString& name, const QString& text, const QRect& place)
 {
     auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
     label->setObjectName(name);
     label->setGeometry(place);
     label->setStyleSheet(QStringLiteral("color: #1d3f6e;"));
     return label;
+}
+
+void plainToolTip(QWidget* widget, const QString& text)
+{
+    widget->setToolTip(text.isEmpty() ? QString() : Qt::convertFromPlainText(text, Qt::WhiteSpaceNoWrap));
 }
 
 QLineEdit* box(QWidget* parent, const QString& name, QLabel* buddy, const QRect& place)
@@ -87,8 +98,28 @@ void RefillingBox::showPopup()
 
 void RefillingBox::hidePopup()
 {
+    // Qt also calls this when the box is hidden, its window closing or being destroyed: only a
+    // list that was open closes up.
+    const bool open = view()->isVisible();
     QComboBox::hidePopup();
-    emit closedUp();
+    if (open)
+        emit closedUp();
+}
+
+void RefillingBox::wheelEvent(QWheelEvent* event)
+{
+    const int before = currentIndex();
+    QComboBox::wheelEvent(event);
+    if (currentIndex() != before)
+        emit changedInPlace();
+}
+
+void RefillingBox::keyPressEvent(QKeyEvent* event)
+{
+    const int before = currentIndex();
+    QComboBox::keyPressEvent(event);
+    if (currentIndex() != before && !view()->isVisible())
+        emit changedInPlace();
 }
 
 } // namespace tavrin::stockwidgets

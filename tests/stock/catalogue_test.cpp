@@ -47,7 +47,7 @@ TEST_F(Catalogue, AddChecksInOrder)
         {form(u"饮料"_s, {}, {}, {}), CatalogueResult::NameEmpty, u"商品名称不能为空！"_s},
         {form(u"饮料"_s, u"雪碧"_s, {}, {}), CatalogueResult::PriceEmpty, u"请预设出售商品的单价！"_s},
         {form(u"饮料"_s, u"雪碧"_s, u"3"_s, {}), CatalogueResult::WarningEmpty, u"请输入单件库存最低警告数量！"_s},
-        {form(u"饮料"_s, u"雪碧"_s, u"三元"_s), CatalogueResult::PriceNotANumber, u"售价必须是数字，请重新输入！"_s},
+        {form(u"饮料"_s, u"雪碧"_s, u"三元"_s), CatalogueResult::PriceNotANumber, u"请预设出售商品的单价！"_s},
         {form(u"饮料"_s, u"雪碧"_s, u"3"_s, u"五"_s), CatalogueResult::WarningNotANumber,
          u"库存警告数量必须是数字，请重新输入！"_s},
         {form(u"饮料"_s, u"可乐"_s), CatalogueResult::Duplicate, u"此商品名已存在,请重新输入！"_s},
@@ -99,12 +99,51 @@ TEST_F(Catalogue, EditChangesTheSellingDataOnly)
 
 TEST(CatalogueTexts, PriceBoxAndPackSizes)
 {
+    // The leading number with two decimals; a text without one stays for the save to refuse.
     const std::pair<QString, QString> prices[] = {
-        {u"3"_s, u"3.00"_s}, {u"2.5"_s, u"2.50"_s}, {u""_s, u"0.00"_s}, {u"abc"_s, u"0.00"_s}, {u"1.005"_s, u"1.01"_s}};
+        {u"3"_s, u"3.00"_s},        {u"2.5"_s, u"2.50"_s}, {u""_s, u""_s},         {u"abc"_s, u"abc"_s},
+        {u"1.005"_s, u"1.01"_s},    {u"3元"_s, u"3.00"_s}, {u"3 元"_s, u"3.00"_s}, {u"3。5"_s, u"3.50"_s},
+        {u"３．５元"_s, u"3.50"_s}, {u"元3"_s, u"元3"_s},  {u"。"_s, u"。"_s}};
     for (const auto& [typed, shown] : prices)
         EXPECT_EQ(priceBoxText(typed), shown) << typed.toStdString();
     EXPECT_EQ(withPackSize(u"24"_s, u"12"_s), u"24\\12"_s);
     EXPECT_EQ(withPackSize({}, u"6"_s), u"\\6"_s);
+}
+
+// A price is read by its leading number, as the price box shows it; a text without one is refused
+// with the message of an empty price, never stored as 0.
+TEST_F(Catalogue, APriceIsReadByItsLeadingNumber)
+{
+    const std::pair<QString, QString> stored[] = {
+        {u"3元"_s, u"3"_s}, {u"3 元"_s, u"3"_s}, {u"3。5"_s, u"3.5"_s}, {u"12.5元/瓶"_s, u"12.5"_s}, {u" 4"_s, u"4"_s}};
+    int n = 0;
+    for (const auto& [typed, price] : stored) {
+        const QString name = u"雪碧"_s + QString::number(++n);
+        ASSERT_EQ(addArticle(*f.db, form(u"饮料"_s, name, typed)), CatalogueResult::Done) << typed.toStdString();
+        EXPECT_EQ(f.db->articleByTypeAndName(u"饮料"_s, name)->price, price) << typed.toStdString();
+    }
+    const qint64 id = f.db->articles().first().id;
+    for (const QString& typed : {u"三元"_s, u"元3"_s, u"。"_s, u"-"_s, u"免费"_s}) {
+        EXPECT_EQ(addArticle(*f.db, form(u"饮料"_s, u"芬达"_s, typed)), CatalogueResult::PriceNotANumber)
+            << typed.toStdString();
+        EXPECT_EQ(editArticle(*f.db, id, {{}, {}, typed, u"5"_s, {}, {}}), CatalogueResult::PriceNotANumber)
+            << typed.toStdString();
+    }
+    EXPECT_EQ(editMessage(CatalogueResult::PriceNotANumber), u"请输入预售商品的单价！"_s);
+    EXPECT_FALSE(f.db->articleByTypeAndName(u"饮料"_s, u"芬达"_s));
+    EXPECT_EQ(f.db->article(id)->price, u"3"_s);
+    ASSERT_EQ(editArticle(*f.db, id, {{}, {}, u"4。5元"_s, u"5"_s, {}, {}}), CatalogueResult::Done);
+    EXPECT_EQ(f.db->article(id)->price, u"4.5"_s);
+}
+
+TEST_F(Catalogue, EditingAnArticleDeletedMeanwhileFails)
+{
+    const qint64 id = f.db->articles().first().id;
+    ASSERT_EQ(deleteArticle(*f.db, id), Deletion::Deleted);
+    const CatalogueResult result = editArticle(*f.db, id, {{}, {}, u"3"_s, u"8"_s, {}, {}});
+    EXPECT_EQ(result, CatalogueResult::Failed);
+    EXPECT_EQ(editMessage(result), u"修改失败！"_s);
+    EXPECT_TRUE(f.db->articles().isEmpty());
 }
 
 TEST_F(Catalogue, OnlyStockKeepsAnArticle)

@@ -78,6 +78,31 @@ TEST_P(Replenish, EdgeAmounts)
     EXPECT_EQ(moveToBar(*f.db, cola, 1, u"小王"_s).result, Transfer::TooMany);
 }
 
+// Neither place goes below 0 by a move: back from the bar no more than the bar holds as stored now
+// (可乐: warehouse 10, bar 4); and a move books whole pieces within bounds only.
+TEST_P(Replenish, RefusedMovesWriteNothing)
+{
+    const std::pair<double, Transfer> cases[] = {
+        {-5, Transfer::TooFewAtBar},         {11, Transfer::TooMany},       {1.5, Transfer::BadQuantity},
+        {-0.5, Transfer::BadQuantity},       {1e10, Transfer::BadQuantity}, {-1e10, Transfer::BadQuantity},
+        {1000000001, Transfer::BadQuantity},
+    };
+    for (const auto& [pieces, expected] : cases) {
+        EXPECT_EQ(moveToBar(*f.db, cola, pieces, u"小王"_s).result, expected) << pieces;
+        EXPECT_FALSE(transferMessage(expected, pieces).isEmpty()) << pieces;
+        EXPECT_EQ(article().warehouse, u"10"_s);
+        EXPECT_EQ(article().bar, u"4"_s);
+        EXPECT_TRUE(moved().isEmpty());
+    }
+    EXPECT_EQ(transferMessage(Transfer::Failed, 1), u"加货失败！！"_s);
+    // The bar's 4 pieces may all go back; and 0.1 × 30 packs are 3 whole pieces.
+    ASSERT_EQ(moveToBar(*f.db, cola, -4, u"小王"_s).result, Transfer::Moved);
+    ASSERT_EQ(moveToBar(*f.db, cola, 0.1 * 30, u"小王"_s).result, Transfer::Moved);
+    EXPECT_EQ(article().warehouse, u"11"_s);
+    EXPECT_EQ(article().bar, u"3"_s);
+    EXPECT_EQ(moved().last().quantity, 3);
+}
+
 TEST_P(Replenish, APurchaseBookedMeanwhileIsKept)
 {
     // The window showed 10 in the warehouse; a purchase of 24 is booked before it is confirmed.

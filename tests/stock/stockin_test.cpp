@@ -59,6 +59,15 @@ TEST(PurchaseEntry, ChecksOfTheEntry)
         {u" 2 "_s, u"24"_s, u"0"_s, PurchaseEntryCheck::Accepted},  // a gift: nothing paid
         {u"-1"_s, u"24"_s, u"-36"_s, PurchaseEntryCheck::Accepted}, // goods sent back
         {u"1.5"_s, u"12"_s, u".5"_s, PurchaseEntryCheck::Accepted},
+        {u"0.1"_s, u"30"_s, u"3"_s, PurchaseEntryCheck::Accepted}, // 3.0000000000000004 pieces are 3
+        // A fraction of a piece would be booked as one figure in the stock and another in the rows.
+        {u"1.5"_s, u"1"_s, u"3"_s, PurchaseEntryCheck::NotWholePieces},
+        {u"-0.5"_s, u"3"_s, u"3"_s, PurchaseEntryCheck::NotWholePieces},
+        // Beyond what a stock figure holds exactly.
+        {u"1000000000"_s, u"1"_s, u"1"_s, PurchaseEntryCheck::Accepted},
+        {u"1000000001"_s, u"1"_s, u"1"_s, PurchaseEntryCheck::TooManyPieces},
+        {u"-100000000"_s, u"24"_s, u"1"_s, PurchaseEntryCheck::TooManyPieces},
+        {u"99999999999999999999"_s, u"24"_s, u"1"_s, PurchaseEntryCheck::TooManyPieces},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(checkPurchaseEntry(c.packs, c.size, c.total), c.expected)
@@ -66,6 +75,9 @@ TEST(PurchaseEntry, ChecksOfTheEntry)
     }
     EXPECT_EQ(checkMessage(PurchaseEntryCheck::QuantityEmpty), u"请输入入库数量"_s);
     EXPECT_EQ(checkMessage(PurchaseEntryCheck::TotalEmpty), u"请输入总价"_s);
+    EXPECT_FALSE(checkMessage(PurchaseEntryCheck::NotWholePieces).isEmpty());
+    EXPECT_FALSE(checkMessage(PurchaseEntryCheck::TooManyPieces).isEmpty());
+    EXPECT_EQ(pendingLine(u"7"_s, u"可乐"_s, u"饮料"_s, u"0.1"_s, u"30"_s, u"3"_s).value(pending::quantity), u"3"_s);
 }
 
 TEST(PurchaseEntry, PendingTotalWithThousandsSeparators)
@@ -192,14 +204,78 @@ TEST_P(Purchases, AFailedCommitBooksNothing)
     EXPECT_TRUE(booked().isEmpty());
 }
 
-TEST_P(Purchases, AnArticleDeletedMeanwhileIsNotBooked)
+TEST_P(Purchases, AnArticleDeletedMeanwhileIsNotBookedAndItsLineIsNamed)
 {
     ASSERT_TRUE(f.db->setTransfer(chips, 0, 0, 0));
     const QList<QStringList> lines = {line(cola, u"可乐"_s, u"1"_s, u"1"_s, u"2"_s),
                                       line(chips, u"薯片"_s, u"1"_s, u"1"_s, u"2"_s)};
     ASSERT_TRUE(f.db->deleteArticle(chips));
-    EXPECT_EQ(bookPurchases(*f.db, lines, u"小王"_s, false), PurchaseBooking::StockFailed);
+    int failed = -1;
+    EXPECT_EQ(bookPurchases(*f.db, lines, u"小王"_s, false, &failed), PurchaseBooking::ArticleGone);
+    EXPECT_EQ(failed, 1);
+    EXPECT_TRUE(failureMessage(PurchaseBooking::ArticleGone, u"薯片"_s).startsWith(u"入库失败！\n"_s));
+    EXPECT_TRUE(failureMessage(PurchaseBooking::ArticleGone, u"薯片"_s).contains(u"[ 薯片 ]"_s));
     EXPECT_EQ(article(cola).warehouse, u"10"_s);
+    EXPECT_TRUE(booked().isEmpty());
+    // Without the line the rest is booked.
+    EXPECT_EQ(bookPurchases(*f.db, lines.mid(0, 1), u"小王"_s, false, &failed), PurchaseBooking::Booked);
+    EXPECT_EQ(failed, -1);
+}
+
+// Goods sent back (a negative purchase) may take no more than the stock holds as stored when the
+// line is booked: the warehouse, in bar-only mode the bar (可乐: warehouse 10, bar 4).
+TEST_P(Purchases, GoodsSentBackMayNotExceedTheStock)
+{
+    struct Case {
+        bool barOnly;
+        QList<int> pieces; // one line each, 可乐
+        PurchaseBooking expected;
+        int failedLine;
+    };
+    const Case cases[] = {
+        {false, {-11}, PurchaseBooking::StockTooLow, 0},
+        {false, {-6, -5}, PurchaseBooking::StockTooLow, 1}, // the second line finds 4 left
+        {false, {12, -23}, PurchaseBooking::StockTooLow, 1},
+        {true, {-5}, PurchaseBooking::StockTooLow, 0},
+        {false, {12, -22}, PurchaseBooking::Booked, -1}, // the lines before count
+        {true, {-4}, PurchaseBooking::Booked, -1},
+        {false, {-10}, PurchaseBooking::Booked, -1},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(f.db->setTransfer(cola, 10, 0, 4));
+        QList<QStringList> lines;
+        for (const int n : c.pieces)
+            lines.append(line(cola, u"可乐"_s, QString::number(n), u"1"_s, QString::number(n)));
+        const auto before = booked().size();
+        int failed = -2;
+        EXPECT_EQ(bookPurchases(*f.db, lines, u"小王"_s, c.barOnly, &failed), c.expected) << lines.size();
+        EXPECT_EQ(failed, c.failedLine) << lines.size();
+        int sum = 0;
+        for (const int n : c.pieces)
+            sum += n;
+        const bool done = c.expected == PurchaseBooking::Booked;
+        EXPECT_EQ(article(cola).warehouse, QString::number(10 + (done && !c.barOnly ? sum : 0)));
+        EXPECT_EQ(article(cola).bar, QString::number(4 + (done && c.barOnly ? sum : 0)));
+        EXPECT_EQ(booked().size(), before + (done ? c.pieces.size() : 0));
+    }
+    EXPECT_TRUE(failureMessage(PurchaseBooking::StockTooLow, u"可乐"_s, false).contains(u"仓库"_s));
+    EXPECT_TRUE(failureMessage(PurchaseBooking::StockTooLow, u"可乐"_s, true).contains(u"吧台"_s));
+}
+
+TEST_P(Purchases, ALineOfAFractionOrTooManyPiecesIsNotBooked)
+{
+    for (const QString& pieces : {u"1.5"_s, u"1000000001"_s, u"-1000000001"_s}) {
+        QStringList bad = line(cola, u"可乐"_s, u"1"_s, u"1"_s, u"2"_s);
+        bad[pending::quantity] = pieces;
+        int failed = -1;
+        EXPECT_EQ(
+            bookPurchases(*f.db, {line(chips, u"薯片"_s, u"1"_s, u"1"_s, u"2"_s), bad}, u"小王"_s, false, &failed),
+            PurchaseBooking::BadQuantity)
+            << pieces.toStdString();
+        EXPECT_EQ(failed, 1);
+    }
+    EXPECT_EQ(article(cola).warehouse, u"10"_s);
+    EXPECT_EQ(article(chips).warehouse, u"0"_s);
     EXPECT_TRUE(booked().isEmpty());
 }
 

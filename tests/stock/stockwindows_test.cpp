@@ -3,6 +3,7 @@
 #include "dialogs.h"
 #include "shellfixture.h"
 #include "stock/articlewindows.h"
+#include "stock/catalogue.h"
 #include "stock/purchaseentrywindow.h"
 #include "stock/replenishwindow.h"
 #include "stock/stockin.h"
@@ -15,10 +16,12 @@
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -214,6 +217,75 @@ TEST_F(StockIn, AFailedSaveKeepsEveryLineForTheNextTry)
     EXPECT_EQ(f.db->purchases({at(2024, 1, 1), at(2024, 12, 31)}).size(), 2);
 }
 
+TEST_F(StockIn, ALineWhoseArticleWasDeletedIsNamedAndSelected)
+{
+    StockInWindow w(*f.db, host(), false);
+    enter(w, chips, u"1"_s, u"6"_s);
+    enter(w, cola, u"1"_s, u"36"_s);
+    ASSERT_TRUE(f.db->deleteArticle(chips)); // meanwhile, elsewhere
+    MessageRecorder messages;
+    clickButton(&w, u"保存"_s);
+    ASSERT_EQ(messages.texts().size(), 1);
+    EXPECT_TRUE(messages.texts()[0].startsWith(u"入库失败！\n"_s));
+    EXPECT_TRUE(messages.texts()[0].contains(u"[ 薯片 ]"_s));
+    EXPECT_EQ(w.pendingList()->currentRow(), 1); // ready for "删除"
+    EXPECT_EQ(w.pendingList()->rows()->rowCount(), 2);
+    EXPECT_EQ(f.db->article(cola)->warehouse, u"10"_s);
+    clickButton(&w, u"删除"_s);
+    messages.clear();
+    clickButton(&w, u"保存"_s);
+    EXPECT_EQ(messages.texts(), QStringList{u"恭喜！商品添加成功！"_s});
+    EXPECT_EQ(f.db->article(cola)->warehouse, u"34"_s);
+}
+
+TEST_F(StockIn, SelectingAnArticleTheTypeFilterHidesShowsAllAgain)
+{
+    StockInWindow w(*f.db, host(), false);
+    auto* filter = w.findChild<QComboBox*>(u"类型框"_s);
+    filter->setCurrentText(u"零食"_s);
+    w.refillGoods();
+    ASSERT_EQ(w.goodsList()->rows()->rowCount(), 1);
+    ASSERT_TRUE(w.selectArticle(QString::number(cola)));
+    EXPECT_EQ(filter->currentText(), u"全部"_s);
+    EXPECT_EQ(w.goodsList()->rows()->rowCount(), 2);
+    const int row = w.goodsList()->currentRow();
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(w.goodsList()->rows()->cell(row, stockgoods::id), QString::number(cola));
+    // An article added since the list was filled is found too; one that is gone is not.
+    const qint64 tea = f.db->insertArticle({u"饮料"_s, u"绿茶"_s, u"3"_s, 5, {}, {}});
+    EXPECT_TRUE(w.selectArticle(QString::number(tea)));
+    EXPECT_FALSE(w.selectArticle(u"999"_s));
+}
+
+TEST_F(StockIn, TheTypeFilterFiltersOnEveryChange)
+{
+    StockInWindow w(*f.db, host(), false);
+    auto* filter = w.findChild<QComboBox*>(u"类型框"_s);
+    ASSERT_EQ(items(filter), (QStringList{u"全部"_s, u"饮料"_s, u"零食"_s}));
+    // The mouse wheel over the closed box chooses the next type, and so does the arrow key.
+    auto wheelDown = [](QWidget* box) {
+        QWheelEvent wheel(QPointF(10, 10), box->mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(box, &wheel);
+    };
+    wheelDown(filter);
+    ASSERT_EQ(filter->currentText(), u"饮料"_s);
+    ASSERT_EQ(w.goodsList()->rows()->rowCount(), 1);
+    EXPECT_EQ(w.goodsList()->rows()->cell(0, stockgoods::name), u"可乐"_s);
+    QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+    QApplication::sendEvent(filter, &down);
+    ASSERT_EQ(filter->currentText(), u"零食"_s);
+    ASSERT_EQ(w.goodsList()->rows()->rowCount(), 1);
+    EXPECT_EQ(w.goodsList()->rows()->cell(0, stockgoods::name), u"薯片"_s);
+    // The management tab's filter too.
+    w.tabs()->setCurrentIndex(1);
+    auto* catalogueFilter = w.findChild<QComboBox*>(u"类型框1"_s);
+    wheelDown(catalogueFilter);
+    ASSERT_EQ(catalogueFilter->currentText(), u"饮料"_s);
+    ASSERT_EQ(w.catalogueList()->rows()->rowCount(), 1);
+    EXPECT_EQ(w.catalogueList()->rows()->cell(0, catalogue::name), u"可乐"_s);
+}
+
 TEST_F(StockIn, ClosingAsksAboutPendingLines)
 {
     MessageRecorder messages;
@@ -323,6 +395,81 @@ TEST_F(StockIn, CatalogueAddEditAndDelete)
     EXPECT_EQ(messages.texts().last(), u"确认真的删除此商品吗?"_s);
     EXPECT_FALSE(f.db->article(chips));
     EXPECT_EQ(w.catalogueList()->rows()->rowCount(), 2);
+}
+
+TEST_F(StockIn, ANewArticlesPriceIsReadByItsLeadingNumber)
+{
+    MessageRecorder messages;
+    const std::tuple<QString, QString, QString> cases[] = {
+        // typed, the box after it loses the focus, the price stored (empty: refused)
+        {u"3元"_s, u"3.00"_s, u"3"_s},
+        {u"3 元"_s, u"3.00"_s, u"3"_s},
+        {u"3。5"_s, u"3.50"_s, u"3.5"_s},
+        {u"三元"_s, u"三元"_s, {}},
+    };
+    int n = 0;
+    for (const auto& [typed, shown, stored] : cases) {
+        const QString name = u"新品"_s + QString::number(++n);
+        messages.clear();
+        AddArticleWindow add(*f.db, {u"饮料"_s});
+        add.nameBox()->setText(name);
+        add.priceBox()->setText(typed);
+        QFocusEvent out(QEvent::FocusOut);
+        QApplication::sendEvent(add.priceBox(), &out);
+        EXPECT_EQ(add.priceBox()->text(), shown) << typed.toStdString();
+        clickButton(&add, u"保存"_s);
+        const auto article = f.db->articleByTypeAndName(u"饮料"_s, name);
+        if (stored.isEmpty()) {
+            EXPECT_FALSE(article) << typed.toStdString();
+            EXPECT_EQ(messages.texts(), QStringList{u"请预设出售商品的单价！"_s});
+            EXPECT_NE(add.result(), QDialog::Accepted);
+        } else {
+            ASSERT_TRUE(article) << typed.toStdString();
+            EXPECT_EQ(article->price, stored) << typed.toStdString();
+        }
+    }
+}
+
+TEST_F(StockIn, EditingAnArticleDeletedMeanwhileSaysItFailed)
+{
+    StockInWindow w(*f.db, host(), true);
+    const auto& rows = w.catalogueList()->rows()->rows();
+    for (int r = 0; r < rows.size(); ++r)
+        if (rows[r].value(catalogue::id) == QString::number(chips))
+            w.catalogueList()->selectRow(r);
+    MessageRecorder messages;
+    onNextDialog([this](QDialog* d) {
+        ASSERT_TRUE(f.db->deleteArticle(chips)); // meanwhile, elsewhere
+        clickButton(d, u"保存"_s);
+        clickButton(d, u"退出"_s);
+    });
+    w.editArticle();
+    EXPECT_EQ(messages.texts(), QStringList{u"修改失败！"_s});
+    EXPECT_FALSE(f.db->article(chips));
+}
+
+TEST(ReplenishWindowTest, APackCountThatLeavesAFractionIsRefused)
+{
+    ShopFixture f;
+    FixedClock clock{at(2024, 3, 8, 10, 0, 0)};
+    const qint64 id = f.db->insertArticle({u"饮料"_s, u"可乐"_s, u"2.50"_s, 5, {}, {}});
+    f.db->setTransfer(id, 10, 0, 0);
+    QList<LogEntry> log;
+    ReplenishWindow w(*f.db, {QString::number(id), u"饮料"_s, u"可乐"_s, u"10"_s, {}},
+                      {[] { return u"小王"_s; }, [&](const QList<LogEntry>& e) { log += e; }, [] {}});
+    MessageRecorder messages;
+    for (const QString& packs : {u"1.5"_s, u"-99999999999"_s}) {
+        w.packsBox()->setText(packs);
+        EXPECT_TRUE(w.piecesLabel()->styleSheet().contains(u"rgb(255, 0, 0)"_s)) << packs.toStdString();
+        w.confirmButton()->click();
+    }
+    ASSERT_EQ(messages.texts().size(), 2);
+    EXPECT_NE(messages.texts()[0], messages.texts()[1]); // each says why
+    EXPECT_NE(w.result(), QDialog::Accepted);
+    EXPECT_EQ(f.db->article(id)->warehouse, u"10"_s);
+    EXPECT_EQ(f.db->article(id)->bar, u"0"_s);
+    EXPECT_TRUE(f.db->transfers({at(2024, 1, 1), at(2024, 12, 31)}).isEmpty());
+    EXPECT_TRUE(log.isEmpty());
 }
 
 TEST(ReplenishWindowTest, ConfirmOnlyWithinTheWarehouseStock)
@@ -479,6 +626,44 @@ TEST_F(StockRoad, RightClickPurchaseOpensBesideTheCounter)
     MessageRecorder messages;
     clickButton(stock, u"保存"_s);
     EXPECT_EQ(f.window().goodsList()->rows()->cell(0, goods::warehouse), u"12"_s);
+}
+
+// A second purchase from the goods list finds its article even when the stock-in window left open
+// beside the counter filters another type.
+TEST_F(StockRoad, ASecondRightClickPurchaseFindsAnArticleTheFilterHides)
+{
+    const qint64 cola = f.context->db->insertArticle({u"饮料"_s, u"可乐"_s, u"2.50"_s, 5, u"12"_s, {}});
+    f.context->db->insertArticle({u"零食"_s, u"薯片"_s, u"6"_s, 5, {}, {}});
+    ASSERT_TRUE(f.logIn(u"小王"_s, u"1111"_s));
+    auto selectCola = [&] {
+        const auto& rows = f.window().goodsList()->rows()->rows();
+        for (int r = 0; r < rows.size(); ++r)
+            if (rows[r].value(goods::id) == QString::number(cola))
+                f.window().goodsList()->selectRow(r);
+    };
+    selectCola();
+    onNextDialog([](QDialog* d) { clickButton(d, u"取消"_s); });
+    f.window().menuEntry(u"商品入货"_s)->trigger();
+    auto* stock = f.window().findChild<StockInWindow*>();
+    ASSERT_TRUE(stock);
+    stock->findChild<QComboBox*>(u"类型框"_s)->setCurrentText(u"零食"_s);
+    stock->refillGoods();
+    ASSERT_EQ(stock->goodsList()->rows()->rowCount(), 1);
+
+    selectCola();
+    bool asked = false;
+    onNextDialog([&asked](QDialog* d) {
+        auto* entry = qobject_cast<PurchaseEntryWindow*>(d);
+        ASSERT_TRUE(entry);
+        asked = true;
+        EXPECT_EQ(label(d, u"商品名称"_s), u"可乐"_s);
+        entry->totalBox()->setText(u"24"_s);
+        clickButton(d, u"确 定"_s);
+    });
+    f.window().menuEntry(u"商品入货"_s)->trigger();
+    EXPECT_TRUE(asked);
+    ASSERT_EQ(stock->pendingList()->rows()->rowCount(), 1);
+    EXPECT_EQ(stock->pendingList()->rows()->cell(0, pending::id), QString::number(cola));
 }
 
 TEST(StockRights, DeniedEntriesAreDisabled)
