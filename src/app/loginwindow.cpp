@@ -1,6 +1,8 @@
 #include "loginwindow.h"
 
 #include "session.h"
+#include "staff/ownerpassword.h"
+#include "staff/ownerpasswordwindows.h"
 #include "store/shopdatabase.h"
 #include "ui/icons.h"
 #include "ui/messagebox.h"
@@ -37,7 +39,8 @@ LoginWindow::LoginWindow(ShopDatabase& db, Session& session, const QString& init
 
     auto* passwordLabel = new QLabel(u"密 码："_s, this);
     passwordLabel->setGeometry(50, 102, 60, 24);
-    m_password = new QLineEdit(m_initialOwnerPassword, this);
+    // Empty: a box filled with the initial owner password would log the owner in on Enter alone.
+    m_password = new QLineEdit(this);
     m_password->setObjectName(u"密码框"_s);
     m_password->setEchoMode(QLineEdit::Password);
     m_password->setGeometry(110, 102, 170, 24);
@@ -49,6 +52,7 @@ LoginWindow::LoginWindow(ShopDatabase& db, Session& session, const QString& init
     m_hint->setGeometry(10, 134, 313, 20);
     m_hint->setAlignment(Qt::AlignCenter);
     m_hint->setStyleSheet(u"color: #b03020;"_s);
+    m_hint->setTextFormat(Qt::PlainText); // the name of the person on duty, as typed
 
     auto* login = new QPushButton(u"登陆[&L]"_s, this);
     login->setObjectName(u"登陆按钮"_s);
@@ -79,15 +83,38 @@ bool LoginWindow::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
+bool LoginWindow::initialPasswordInForce()
+{
+    if (!m_initialInForce)
+        m_initialInForce = initialOwnerPasswordInForce(m_db, m_initialOwnerPassword);
+    return *m_initialInForce;
+}
+
 void LoginWindow::showOwnerHint()
 {
+    // The initial password is told only while it still opens the owner's account.
+    if (!initialPasswordInForce())
+        return;
     const QPoint at = mapToGlobal(QPoint(m_password->x() + 60, m_password->y() + 30));
     QToolTip::showText(at, u"[ BOSS ]的初始密码为[ "_s + m_initialOwnerPassword + u" ]"_s, this);
 }
 
 void LoginWindow::logIn()
 {
-    switch (m_session.login(m_db, m_name->currentText(), m_password->text())) {
+    const QString name = m_name->currentText();
+    QString password = m_password->text();
+    // The owner's first login with the initial password sets a new one before it goes on.
+    if (name == kOwnerName && !password.isEmpty() && password == m_initialOwnerPassword && initialPasswordInForce()) {
+        const auto replaced = askForNewOwnerPassword(m_db, m_initialOwnerPassword, this);
+        if (!replaced) {
+            m_password->clear();
+            m_password->setFocus();
+            return;
+        }
+        m_initialInForce = false;
+        password = *replaced;
+    }
+    switch (m_session.login(m_db, name, password)) {
     case LoginResult::NoName:
         showMessage(u"请选择用户名"_s, MessageIcon::None, QMessageBox::Ok, kDefaultMessageTitle, this);
         m_name->setFocus();

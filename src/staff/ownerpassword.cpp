@@ -18,6 +18,19 @@ OwnerPasswordChange changeOwnerPassword(ShopDatabase& db, const QString& oldPass
     return db.setOwnerPassword(newPassword) ? OwnerPasswordChange::Changed : OwnerPasswordChange::Failed;
 }
 
+bool initialOwnerPasswordInForce(ShopDatabase& db, const QString& initialPassword)
+{
+    return !initialPassword.isEmpty() && db.verifyOwnerPassword(initialPassword);
+}
+
+OwnerPasswordChange replaceInitialOwnerPassword(ShopDatabase& db, const QString& initialPassword,
+                                                const QString& newPassword, const QString& confirmation)
+{
+    if (!newPassword.isEmpty() && newPassword == confirmation && newPassword == initialPassword)
+        return OwnerPasswordChange::SameAsInitial;
+    return changeOwnerPassword(db, initialPassword, newPassword, confirmation);
+}
+
 OwnerPasswordCheck checkOwnerPassword(ShopDatabase& db, const QString& typed)
 {
     if (typed.isEmpty())

@@ -13,11 +13,21 @@ enum class OwnerPasswordChange {
     ConfirmationEmpty, // "请确认密码！"
     Mismatch,          // "两次输入密码不一致，请重新输入！"
     WrongOldPassword,  // "原始老板密码不正确，请重新输入！！！"
+    SameAsInitial,     // "新密码不能与初始密码相同！"
     Failed,            // "修改失败"
 };
 
 OwnerPasswordChange changeOwnerPassword(ShopDatabase& db, const QString& oldPassword, const QString& newPassword,
                                         const QString& confirmation);
+
+// Whether the owner's password is still the initial one (the setting initpwd, which every copy
+// of the program ships with and the login hint tells). False for an empty initial password.
+bool initialOwnerPasswordInForce(ShopDatabase& db, const QString& initialPassword);
+
+// Replaces the initial password at the owner's first login: the new one typed twice, not empty
+// and not the initial one again. WrongOldPassword when the initial one is no longer in force.
+OwnerPasswordChange replaceInitialOwnerPassword(ShopDatabase& db, const QString& initialPassword,
+                                                const QString& newPassword, const QString& confirmation);
 
 // Checking the owner's password before boss mode is switched on.
 enum class OwnerPasswordCheck {

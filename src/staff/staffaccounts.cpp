@@ -46,20 +46,52 @@ StaffAdd addStaffMember(ShopDatabase& db, const StaffAccess& access, const NewSt
         return StaffAdd::NameEmpty;
     if (member.password != member.confirmation)
         return StaffAdd::Mismatch;
+    if (member.password.isEmpty())
+        return StaffAdd::PasswordEmpty;
     if (member.name == kOwnerName)
         return StaffAdd::NameTaken;
     ShopDatabase::Transaction booking(db);
     if (db.staffMember(member.name))
         return StaffAdd::NameTaken;
+    if (!access.bossMode) {
+        const auto used = db.staffNameInRecords(member.name);
+        if (!used)
+            return StaffAdd::Failed;
+        if (*used)
+            return StaffAdd::NameInRecords;
+    }
     // A failed look-up fails the commit, so a name is never added unchecked.
     if (!db.insertStaff(member.name, member.password, member.phone, member.idCard, member.startDate))
         return StaffAdd::Failed;
     return booking.commit() ? StaffAdd::Added : StaffAdd::Failed;
 }
 
+QString staffAddMessage(StaffAdd result)
+{
+    switch (result) {
+    case StaffAdd::Added:
+        return u"新增用户成功!"_s;
+    case StaffAdd::NameEmpty:
+        return u"用户名不能为空！"_s;
+    case StaffAdd::Mismatch:
+        return u"两次输入密码不一致，请重新输入！"_s;
+    case StaffAdd::PasswordEmpty:
+        return u"密码不能为空！"_s;
+    case StaffAdd::NameTaken:
+        return u"用户已存在！"_s;
+    case StaffAdd::NameInRecords:
+        return u"营业记录中已有此用户名，只有老板模式下才能用它新增用户！"_s;
+    case StaffAdd::NotAllowed:
+        return u"你没有操作此项的权限"_s;
+    case StaffAdd::Failed:
+        return u"新增用户失败!"_s;
+    }
+    return {};
+}
+
 StaffDelete deleteStaffMember(ShopDatabase& db, const StaffAccess& access, qint64 id)
 {
-    if (!access.mayAddStaff())
+    if (!access.bossMode)
         return StaffDelete::NotAllowed;
     if (id <= 0)
         return StaffDelete::NoSelection;
@@ -83,6 +115,21 @@ OwnPasswordChange changeOwnPassword(ShopDatabase& db, const StaffAccess& access,
     if (!db.setStaffPassword(name, newPassword))
         return OwnPasswordChange::Failed;
     return booking.commit() ? OwnPasswordChange::Changed : OwnPasswordChange::Failed;
+}
+
+PasswordReset resetMemberPassword(ShopDatabase& db, const StaffAccess& access, const QString& name,
+                                  const QString& newPassword, const QString& confirmation)
+{
+    if (!access.bossMode)
+        return PasswordReset::NotAllowed;
+    if (name.isEmpty())
+        return PasswordReset::NoMember;
+    if (newPassword != confirmation)
+        return PasswordReset::Mismatch;
+    if (newPassword.isEmpty())
+        return PasswordReset::NewEmpty;
+    // The update finds no row when the account was deleted meanwhile.
+    return db.setStaffPassword(name, newPassword) ? PasswordReset::Changed : PasswordReset::Failed;
 }
 
 RightsSave saveRights(ShopDatabase& db, const StaffAccess& access, const QString& member, const QList<bool>& boxes)

@@ -59,27 +59,32 @@ struct NewStaffMember {
 // Adding an account: the checks in their order, then the insert.
 enum class StaffAdd {
     Added,
-    NameEmpty,  // "用户名不能为空！"
-    Mismatch,   // "两次输入密码不一致，请重新输入！"
-    NameTaken,  // "用户已存在！" (also the owner's name)
-    NotAllowed, // neither boss mode nor the staff-adding switch
-    Failed,     // "新增用户失败!"
+    NameEmpty,     // "用户名不能为空！"
+    Mismatch,      // "两次输入密码不一致，请重新输入！"
+    PasswordEmpty, // "密码不能为空！": an account without a password could never log in
+    NameTaken,     // "用户已存在！" (also the owner's name)
+    NameInRecords, // outside boss mode: sales, bookings or handovers already carry the name
+    NotAllowed,    // neither boss mode nor the staff-adding switch
+    Failed,        // "新增用户失败!"
 };
 
-// Names are compared exactly. The new account gets every item denied; two empty password boxes
-// give an account without a password, which cannot log in.
+// Names are compared exactly. The new account gets every item denied. Outside boss mode a name
+// that records already carry (an account deleted earlier) is refused: whoever took it would be
+// credited with what its former holder did, and could hand over under it.
 StaffAdd addStaffMember(ShopDatabase& db, const StaffAccess& access, const NewStaffMember& member);
+QString staffAddMessage(StaffAdd result);
 
 // ---------------------------------------------------------------- deleting
 
 enum class StaffDelete {
     Deleted,
     NoSelection, // "请选中要删除的用户！"
-    NotAllowed,  // neither boss mode nor the staff-adding switch
+    NotAllowed,  // outside boss mode
     Failed,      // "删除用户失败！"
 };
 
-// Deletes the account of that ID (0: nothing selected).
+// Deletes the account of that ID (0: nothing selected). Only the owner deletes accounts (boss
+// mode): a deleted name could otherwise be taken over with a new password.
 StaffDelete deleteStaffMember(ShopDatabase& db, const StaffAccess& access, qint64 id);
 
 // ---------------------------------------------------------------- own password
@@ -100,6 +105,22 @@ enum class OwnPasswordChange {
 OwnPasswordChange changeOwnPassword(ShopDatabase& db, const StaffAccess& access, const QString& name,
                                     const QString& oldPassword, const QString& newPassword,
                                     const QString& confirmation);
+
+// ---------------------------------------------------------------- a member's password, by the owner
+
+enum class PasswordReset {
+    Changed,    // "密码修改成功"
+    NoMember,   // "请选取列表中要修改的用户！"
+    NotAllowed, // outside boss mode
+    Mismatch,   // "两次输入密码不一致，请重新输入！"
+    NewEmpty,   // "密码不能为空！"
+    Failed,     // "修改失败": also when the account is gone
+};
+
+// The owner (boss mode) sets a new password for a member, typed twice; the old one is not asked
+// for. Stored as a hash like every password.
+PasswordReset resetMemberPassword(ShopDatabase& db, const StaffAccess& access, const QString& name,
+                                  const QString& newPassword, const QString& confirmation);
 
 // ---------------------------------------------------------------- rights
 

@@ -127,8 +127,9 @@ void StaffWindow::buildMemberTab(QWidget* page)
     m_startDate = field(u"上班日期："_s, u"日期框1"_s, false);
     m_name.box->setEnabled(false);
 
-    m_add = buttonAt(group, u"增加用户"_s, u"增加员工帐号"_s, {8, 222, 100, 28});
-    m_delete = buttonAt(group, u"删除用户"_s, u"删除选中的员工帐号"_s, {118, 222, 100, 28});
+    m_add = buttonAt(group, u"增加用户"_s, u"增加员工帐号"_s, {8, 222, 68, 28});
+    m_delete = buttonAt(group, u"删除用户"_s, u"删除选中的员工帐号"_s, {79, 222, 68, 28});
+    m_setPassword = buttonAt(group, u"设置密码"_s, u"为选中的员工设置新密码"_s, {150, 222, 68, 28});
     m_save = buttonAt(group, u"保 存"_s, u"保存新员工帐号"_s, {8, 258, 100, 28});
     m_saveClose = buttonAt(group, u"[关 闭]"_s, u"关闭员工管理窗口"_s, {118, 258, 100, 28});
     m_changePassword = buttonAt(group, u"修改密码"_s, u"修改自己的密码"_s, {8, 258, 100, 28});
@@ -136,6 +137,7 @@ void StaffWindow::buildMemberTab(QWidget* page)
 
     connect(m_add, &QPushButton::clicked, this, &StaffWindow::prepareNewAccount);
     connect(m_delete, &QPushButton::clicked, this, &StaffWindow::deleteAccount);
+    connect(m_setPassword, &QPushButton::clicked, this, &StaffWindow::resetPassword);
     connect(m_save, &QPushButton::clicked, this, &StaffWindow::saveNewAccount);
     connect(m_changePassword, &QPushButton::clicked, this, &StaffWindow::changePassword);
     connect(m_saveClose, &QPushButton::clicked, this, &QDialog::reject);
@@ -187,7 +189,7 @@ void StaffWindow::showOwnView()
 {
     for (const Field* f : {&m_name, &m_new, &m_confirmation, &m_phone, &m_idCard, &m_startDate})
         f->setShown(true);
-    for (QPushButton* b : {m_add, m_delete, m_save, m_saveClose})
+    for (QPushButton* b : {m_add, m_delete, m_setPassword, m_save, m_saveClose})
         b->show();
     m_boxes[kOwnerPasswordBox]->show();
     m_old.setShown(false);
@@ -202,7 +204,7 @@ void StaffWindow::showMemberView()
     m_changeClose->show();
     for (const Field* f : {&m_phone, &m_idCard, &m_startDate})
         f->setShown(false);
-    for (QPushButton* b : {m_add, m_delete, m_save, m_saveClose})
+    for (QPushButton* b : {m_add, m_delete, m_setPassword, m_save, m_saveClose})
         b->hide();
     m_boxes[kOwnerPasswordBox]->hide();
     m_add->setVisible(m_access.staffSwitch);
@@ -287,8 +289,11 @@ void StaffWindow::prepareNewAccount()
     m_changeClose->hide();
     for (const Field* f : {&m_new, &m_phone, &m_idCard, &m_startDate})
         f->setShown(true);
-    for (QPushButton* b : {m_add, m_delete, m_save, m_saveClose})
+    for (QPushButton* b : {m_add, m_save, m_saveClose})
         b->show();
+    // Deleting accounts and setting others' passwords stay with the owner.
+    m_delete->setVisible(m_access.bossMode);
+    m_setPassword->setVisible(m_access.bossMode);
     m_boxes[kInitialiseBox]->show();
     m_boxes[kOwnerPasswordBox]->show();
 
@@ -300,33 +305,39 @@ void StaffWindow::saveNewAccount()
 {
     const NewStaffMember member{m_name.box->text(),  m_new.box->text(),    m_confirmation.box->text(),
                                 m_phone.box->text(), m_idCard.box->text(), m_startDate.box->text()};
-    switch (addStaffMember(m_db, m_access, member)) {
+    const StaffAdd result = addStaffMember(m_db, m_access, member);
+    const QString message = staffAddMessage(result);
+    switch (result) {
     case StaffAdd::NameEmpty:
-        say(this, u"用户名不能为空！"_s, MessageIcon::Warning);
+        say(this, message, MessageIcon::Warning);
         m_name.box->setFocus();
         return;
     case StaffAdd::Mismatch:
-        say(this, u"两次输入密码不一致，请重新输入！"_s);
+        say(this, message);
         m_new.box->clear();
         m_confirmation.box->clear();
         m_new.box->setFocus();
         return;
+    case StaffAdd::PasswordEmpty:
+        say(this, message, MessageIcon::Warning);
+        m_new.box->setFocus();
+        return;
     case StaffAdd::NameTaken:
-        say(this, u"用户已存在！"_s, MessageIcon::Warning);
+        say(this, message, MessageIcon::Warning);
         m_name.box->clear();
         m_name.box->setFocus();
         return;
+    case StaffAdd::NameInRecords:
     case StaffAdd::NotAllowed:
-        say(this, u"你没有操作此项的权限"_s, MessageIcon::Warning);
+        say(this, message, MessageIcon::Warning);
         return;
     case StaffAdd::Failed:
-        say(this, u"新增用户失败!"_s);
+        say(this, message);
         return;
     case StaffAdd::Added:
         break;
     }
-    say(this,
-        member.password.isEmpty() ? u"新增用户成功!\n该用户没有密码，设置密码之前不能登陆。"_s : u"新增用户成功!"_s);
+    say(this, message);
     for (const Field* f : {&m_name, &m_new, &m_confirmation, &m_phone, &m_idCard})
         f->box->clear();
     m_name.box->setEnabled(false);
@@ -338,7 +349,7 @@ void StaffWindow::saveNewAccount()
 void StaffWindow::deleteAccount()
 {
     const qint64 id = selectedId();
-    if (id > 0 && m_access.mayAddStaff()) {
+    if (id > 0 && m_access.bossMode) {
         const QString name = m_list->rows()->cell(m_list->currentRow(), staffcolumn::name);
         QString question = u"确定要删除用户[ "_s + name + u" ]吗？"_s;
         if (name == m_access.user)
@@ -352,7 +363,7 @@ void StaffWindow::deleteAccount()
         say(this, u"请选中要删除的用户！"_s, MessageIcon::Warning);
         return;
     case StaffDelete::NotAllowed:
-        say(this, u"你没有操作此项的权限"_s, MessageIcon::Warning);
+        say(this, u"只有老板模式下才能删除用户！"_s, MessageIcon::Warning);
         return;
     case StaffDelete::Failed:
         say(this, u"删除用户失败！"_s);
@@ -402,6 +413,44 @@ void StaffWindow::changePassword()
         f->box->clear();
     refill();
     clearSelection();
+}
+
+void StaffWindow::resetPassword()
+{
+    const int row = m_list->currentRow();
+    const QString name = row < 0 ? QString() : m_list->rows()->cell(row, staffcolumn::name);
+    if (!name.isEmpty() && m_access.bossMode && !m_new.box->text().isEmpty() &&
+        m_new.box->text() == m_confirmation.box->text() &&
+        showMessage(u"确定要把[ "_s + name + u" ]的密码改为新密码吗？"_s, MessageIcon::Question,
+                    QMessageBox::Yes | QMessageBox::No, kDefaultMessageTitle, this) != QMessageBox::Yes)
+        return;
+    switch (resetMemberPassword(m_db, m_access, name, m_new.box->text(), m_confirmation.box->text())) {
+    case PasswordReset::NoMember:
+        say(this, u"请选取列表中要修改的用户！"_s, MessageIcon::Warning);
+        return;
+    case PasswordReset::NotAllowed:
+        say(this, u"你没有操作此项的权限"_s, MessageIcon::Warning);
+        return;
+    case PasswordReset::Mismatch:
+        say(this, u"两次输入密码不一致，请重新输入！"_s);
+        m_new.box->clear();
+        m_confirmation.box->clear();
+        m_new.box->setFocus();
+        return;
+    case PasswordReset::NewEmpty:
+        say(this, u"密码不能为空！"_s, MessageIcon::Warning);
+        m_new.box->setFocus();
+        return;
+    case PasswordReset::Failed:
+        say(this, u"修改失败"_s);
+        refill();
+        return;
+    case PasswordReset::Changed:
+        break;
+    }
+    say(this, u"密码修改成功"_s);
+    m_new.box->clear();
+    m_confirmation.box->clear();
 }
 
 void StaffWindow::saveRightsOfMember()

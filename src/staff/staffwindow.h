@@ -16,9 +16,9 @@ namespace tavrin {
 class ShopDatabase;
 class TextList;
 
-// "员工管理": the staff accounts. In boss mode the owner adds and deletes accounts; outside it a
-// member changes his own password, adds accounts when the staff-adding switch is on and sets
-// the rights of the others when the rights-setting switch is on.
+// "员工管理": the staff accounts. In boss mode the owner adds and deletes accounts and sets a new
+// password for any member; outside it a member changes his own password, adds accounts when the
+// staff-adding switch is on and sets the rights of the others when the rights-setting switch is on.
 class StaffWindow : public QDialog {
     Q_OBJECT
 public:
@@ -48,6 +48,8 @@ private:
     void saveNewAccount();
     void deleteAccount();
     void changePassword();
+    // The owner sets a new password for the selected member (boss mode).
+    void resetPassword();
     void saveRightsOfMember();
     void tabChanged();
 
@@ -71,6 +73,7 @@ private:
     QPushButton* m_changeClose;
     QPushButton* m_delete;
     QPushButton* m_add;
+    QPushButton* m_setPassword;
 
     QLineEdit* m_member;
     QGroupBox* m_rights;

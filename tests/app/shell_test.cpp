@@ -61,7 +61,7 @@ TEST(LoginWindow, OffersThePersonOnDutyAndTheOwner)
     EXPECT_EQ(names->itemText(1), u"BOSS"_s);
     EXPECT_EQ(names->currentIndex(), 0);
     EXPECT_EQ(login.findChild<QLabel*>(u"透明标签1"_s)->text(), u"[ 小王 ]尚没交班！登陆后继续值班或交班。"_s);
-    EXPECT_EQ(login.findChild<QLineEdit*>(u"密码框"_s)->text(), u"168"_s);
+    EXPECT_TRUE(login.findChild<QLineEdit*>(u"密码框"_s)->text().isEmpty()); // never the initial password
     EXPECT_EQ(login.windowTitle(), u"Tavrin Admin[登陆]"_s);
 }
 
@@ -78,7 +78,8 @@ TEST(LoginWindow, RefusesWrongPasswordsAndAcceptsRightOnes)
     for (const LoginCase& c : cases) {
         ShellFixture f;
         MessageRecorder messages;
-        LoginWindow login(*f.context->db, f.context->session, u"168"_s);
+        // The owner's password is no longer the initial one (000), which would ask for a new one.
+        LoginWindow login(*f.context->db, f.context->session, u"000"_s);
         login.findChild<QComboBox*>(u"用户名框"_s)->setCurrentText(c.name);
         auto* password = login.findChild<QLineEdit*>(u"密码框"_s);
         password->setText(c.password);
@@ -179,6 +180,7 @@ TEST(Rights, WindowsLeftOpenFollowTheUserWhoIsLoggedIn)
 TEST(BossMode, StaffSwitchesItOnWithTheOwnerPasswordAndOffAgain)
 {
     ShellFixture f(allDeniedFlags());
+    ASSERT_TRUE(f.context->db->setOwnerPassword(u"8888"_s)); // no longer the initial one
     ASSERT_TRUE(f.logIn(u"小王"_s, u"1111"_s));
     MainWindow& w = f.window();
     EXPECT_FALSE(f.context->session.bossMode);
@@ -189,7 +191,7 @@ TEST(BossMode, StaffSwitchesItOnWithTheOwnerPasswordAndOffAgain)
         MessageRecorder messages;
         onNextDialog([](QDialog* d) {
             auto* box = d->findChild<QLineEdit*>(u"密码框"_s);
-            EXPECT_EQ(box->text(), u"168"_s); // preset with the initial owner password
+            EXPECT_TRUE(box->text().isEmpty()); // never preset
             box->setText(u"wrong"_s);
             clickButton(d, u"确 定"_s);
             clickButton(d, u"关 闭"_s);
@@ -200,7 +202,10 @@ TEST(BossMode, StaffSwitchesItOnWithTheOwnerPasswordAndOffAgain)
         EXPECT_FALSE(w.toolbarAction(0)->isChecked());
     }
 
-    onNextDialog([](QDialog* d) { clickButton(d, u"确 定"_s); }); // the preset text is still the password
+    onNextDialog([](QDialog* d) {
+        d->findChild<QLineEdit*>(u"密码框"_s)->setText(u"8888"_s);
+        clickButton(d, u"确 定"_s);
+    });
     w.toolbarAction(0)->trigger();
     EXPECT_TRUE(f.context->session.bossMode);
     EXPECT_EQ(w.modeLabel()->text(), u"<你已进入老板模式>"_s);

@@ -100,6 +100,8 @@ TEST_F(StaffAccounts, AddingChecksInOrder)
         {kOwner, entry(u"小张"_s, u"1"_s, u"2"_s), StaffAdd::Mismatch},
         {kOwner, entry(u"小张"_s, u"1"_s, u"1 "_s), StaffAdd::Mismatch},
         {kOwner, entry(u"小李"_s, u"1"_s, u"2"_s), StaffAdd::Mismatch}, // the passwords are compared first
+        {kOwner, entry(u"小张"_s, {}, {}), StaffAdd::PasswordEmpty},    // nobody could log in with it
+        {kOwner, entry(u"小李"_s, {}, {}), StaffAdd::PasswordEmpty},
         {kOwner, entry(u"小李"_s, u"1"_s, u"1"_s), StaffAdd::NameTaken},
         {kOwner, entry(u"BOSS"_s, u"1"_s, u"1"_s), StaffAdd::NameTaken},
     };
@@ -133,7 +135,10 @@ TEST_F(StaffAccounts, NewAccountsGetEveryItemDeniedAndAHashedPassword)
 
 TEST_F(StaffAccounts, AnAccountWithoutAPasswordNeverLogsIn)
 {
-    ASSERT_EQ(addStaffMember(*f.db, kOwner, entry(u"小张"_s, {}, {})), StaffAdd::Added);
+    // Such accounts come only from older shops: adding one is refused.
+    ASSERT_EQ(addStaffMember(*f.db, kOwner, entry(u"小张"_s, {}, {})), StaffAdd::PasswordEmpty);
+    EXPECT_EQ(staffAddMessage(StaffAdd::PasswordEmpty), u"密码不能为空！"_s);
+    ASSERT_TRUE(f.db->insertStaff(u"小张"_s, {}, {}, {}, {}));
     const auto member = f.db->staffMember(u"小张"_s);
     ASSERT_TRUE(member);
     EXPECT_TRUE(member->passwordHash.isEmpty());
@@ -163,11 +168,69 @@ TEST_F(StaffAccounts, Deleting)
     EXPECT_EQ(deleteStaffMember(*f.db, kOwner, li), StaffDelete::Failed);
     f.db->setFaultHook({});
     EXPECT_EQ(names(), (QStringList{u"小王"_s, u"小李"_s}));
-    EXPECT_EQ(deleteStaffMember(*f.db, kOwner, li), StaffDelete::Deleted);
-    // A member with the staff-adding switch may delete, his own account too.
+    // The staff-adding switch does not reach deleting: a deleted name could be taken over.
     const StaffAccess adder{u"小王"_s, false, false, true};
-    EXPECT_EQ(deleteStaffMember(*f.db, adder, f.db->staffMember(u"小王"_s)->id), StaffDelete::Deleted);
-    EXPECT_TRUE(names().isEmpty());
+    EXPECT_EQ(deleteStaffMember(*f.db, adder, li), StaffDelete::NotAllowed);
+    EXPECT_EQ(deleteStaffMember(*f.db, adder, f.db->staffMember(u"小王"_s)->id), StaffDelete::NotAllowed);
+    EXPECT_EQ(names(), (QStringList{u"小王"_s, u"小李"_s}));
+    EXPECT_EQ(deleteStaffMember(*f.db, kOwner, li), StaffDelete::Deleted);
+    EXPECT_EQ(names(), QStringList{u"小王"_s});
+}
+
+// A name that records carry goes to a new account only in boss mode: whoever took it would be
+// credited with the records and could take a shift over under it.
+TEST_F(StaffAccounts, ANameRecordsCarryNeedsBossMode)
+{
+    const StaffAccess adder{u"小王"_s, false, false, true};
+    const QDateTime when = at(2024, 3, 5, 12);
+    ASSERT_TRUE(f.db->insertSale({when, {}, u"饮料"_s, u"可乐"_s, 1, u"3"_s, u"3"_s, u"小赵"_s}));
+    ASSERT_TRUE(f.db->insertPurchase({when, {}, u"饮料"_s, u"可乐"_s, u"1"_s, 1, u"1"_s, u"小钱"_s, u"仓库"_s}));
+    ASSERT_TRUE(f.db->insertTransfer({when, {}, u"饮料"_s, u"可乐"_s, 1, u"3"_s, 0, 1, u"小孙"_s}));
+    ASSERT_TRUE(f.db->insertHandoverRecord({u"JB2024354r1"_s, when, {}, {}, u"小周"_s, u"0"_s, u"0"_s, u"0"_s, {}}));
+    ASSERT_TRUE(f.db->setCurrentShift(u"2024年3月5日12时"_s, u"JB2024354r1"_s, u"小吴"_s));
+    for (const QString& name : {u"小赵"_s, u"小钱"_s, u"小孙"_s, u"小周"_s, u"小吴"_s}) {
+        EXPECT_EQ(addStaffMember(*f.db, adder, entry(name, u"9"_s, u"9"_s)), StaffAdd::NameInRecords)
+            << name.toStdString();
+        EXPECT_FALSE(f.db->staffMember(name)) << name.toStdString();
+        EXPECT_EQ(addStaffMember(*f.db, kOwner, entry(name, u"9"_s, u"9"_s)), StaffAdd::Added) << name.toStdString();
+    }
+    EXPECT_EQ(addStaffMember(*f.db, adder, entry(u"小郑"_s, u"9"_s, u"9"_s)), StaffAdd::Added); // a new name
+    EXPECT_FALSE(staffAddMessage(StaffAdd::NameInRecords).isEmpty());
+
+    f.db->setFaultHook([](QStringView op) { return op == u"staffNameInRecords"; });
+    EXPECT_EQ(addStaffMember(*f.db, adder, entry(u"小冯"_s, u"9"_s, u"9"_s)), StaffAdd::Failed);
+    f.db->setFaultHook({});
+    EXPECT_FALSE(f.db->staffMember(u"小冯"_s));
+}
+
+// ---------------------------------------------------------------- a member's password, by the owner
+
+TEST_F(StaffAccounts, TheOwnerSetsAMembersPassword)
+{
+    struct Case {
+        StaffAccess access;
+        QString name, fresh, confirmation;
+        PasswordReset expected;
+    };
+    const StaffAccess allSwitches{u"小王"_s, false, true, true};
+    const Case cases[] = {
+        {allSwitches, u"小李"_s, u"9"_s, u"9"_s, PasswordReset::NotAllowed},
+        {kOwner, {}, u"9"_s, u"9"_s, PasswordReset::NoMember},
+        {kOwner, u"小李"_s, u"9"_s, u"8"_s, PasswordReset::Mismatch},
+        {kOwner, u"小李"_s, {}, {}, PasswordReset::NewEmpty},
+        {kOwner, u"小赵"_s, u"9"_s, u"9"_s, PasswordReset::Failed}, // no such account
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(resetMemberPassword(*f.db, c.access, c.name, c.fresh, c.confirmation), c.expected)
+            << c.name.toStdString();
+        EXPECT_TRUE(f.db->verifyStaffPassword(u"小李"_s, u"2222"_s));
+    }
+    EXPECT_FALSE(f.db->staffMember(u"小赵"_s));
+    ASSERT_EQ(resetMemberPassword(*f.db, kOwner, u"小李"_s, u"新的"_s, u"新的"_s), PasswordReset::Changed);
+    EXPECT_TRUE(f.db->verifyStaffPassword(u"小李"_s, u"新的"_s));
+    EXPECT_FALSE(f.db->verifyStaffPassword(u"小李"_s, u"2222"_s));
+    EXPECT_TRUE(f.db->staffMember(u"小李"_s)->passwordHash.startsWith(u"$argon2id$"_s));
+    EXPECT_TRUE(f.db->verifyStaffPassword(u"小王"_s, u"1111"_s));
 }
 
 // ---------------------------------------------------------------- own password

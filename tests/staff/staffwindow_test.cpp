@@ -163,6 +163,7 @@ TEST_F(StaffWindowTest, ViewsFollowBossModeAndTheSwitches)
         EXPECT_TRUE(s.fieldShown(u"用户名框"_s) && s.fieldShown(u"新密码框"_s) && s.fieldShown(u"确认密码框"_s));
         EXPECT_EQ(s.shown(u"增加用户"_s), c.add) << c.what;
         EXPECT_EQ(s.shown(u"删除用户"_s), boss) << c.what;
+        EXPECT_EQ(s.shown(u"设置密码"_s), boss) << c.what;
         EXPECT_EQ(s.shown(u"保 存"_s), boss) << c.what;
         EXPECT_EQ(s.shown(u"修改密码"_s), !boss) << c.what;
         const auto closes = s.closeButtons();
@@ -198,8 +199,11 @@ TEST_F(StaffWindowTest, PreparingAnAccountShowsWhatIsNeeded)
     EXPECT_FALSE(s.shown(u"修改密码"_s));
     for (const QString& field : {u"新密码框"_s, u"电话框"_s, u"身份证框"_s, u"日期框1"_s})
         EXPECT_TRUE(s.fieldShown(field)) << field.toStdString();
-    for (const QString& name : {u"增加用户"_s, u"删除用户"_s, u"保 存"_s, u"选择框1"_s, u"选择框2"_s})
+    for (const QString& name : {u"增加用户"_s, u"保 存"_s, u"选择框1"_s, u"选择框2"_s})
         EXPECT_TRUE(s.shown(name)) << name.toStdString();
+    // Deleting accounts and setting others' passwords stay with the owner.
+    EXPECT_FALSE(s.shown(u"删除用户"_s));
+    EXPECT_FALSE(s.shown(u"设置密码"_s));
 }
 
 // ---------------------------------------------------------------- selecting
@@ -317,12 +321,23 @@ TEST_F(StaffWindowTest, RefusalsInOrder)
          {},
          u"BOSS"_s,
          {},
-         {},
-         {},
+         u"1"_s,
+         u"1"_s,
          u"保 存"_s,
          u"用户已存在！"_s,
          MessageIcon::Warning,
          u"用户名框"_s},
+        {"empty password",
+         kOwner,
+         {},
+         u"小张"_s,
+         {},
+         {},
+         {},
+         u"保 存"_s,
+         u"密码不能为空！"_s,
+         MessageIcon::Warning,
+         u"新密码框"_s},
         {"no row to delete",
          kOwner,
          {},
@@ -450,6 +465,8 @@ TEST_F(StaffWindowTest, FailedStatementsSayTheyFailed)
         if (button == u"保 存"_s) {
             s.button(u"增加用户"_s)->click();
             s.box(u"用户名框"_s)->setText(u"小张"_s);
+            s.box(u"新密码框"_s)->setText(u"3"_s);
+            s.box(u"确认密码框"_s)->setText(u"3"_s);
         }
         f.db->setFaultHook([op = operation](QStringView o) { return o == op; });
         s.button(button)->click();
@@ -496,22 +513,22 @@ TEST_F(StaffWindowTest, AddingAnAccount)
     EXPECT_EQ(member->flags, allDeniedFlags());
     EXPECT_TRUE(f.db->verifyStaffPassword(odd, u"p'w"_s));
 
-    // Both password boxes empty: stored, and the message says the account cannot log in yet.
+    // The prepared name left as it is becomes the name.
+    messages.clear();
+    s.button(u"增加用户"_s)->click();
+    s.box(u"新密码框"_s)->setText(u"4"_s);
+    s.box(u"确认密码框"_s)->setText(u"4"_s);
+    s.button(u"保 存"_s)->click();
+    EXPECT_TRUE(f.db->staffMember(u"请填写用户名"_s));
+
+    // Both password boxes empty: an account nobody could log in with is not stored.
     messages.clear();
     s.button(u"增加用户"_s)->click();
     s.box(u"用户名框"_s)->setText(u"小张"_s);
     s.button(u"保 存"_s)->click();
-    ASSERT_EQ(messages.texts().size(), 1);
-    EXPECT_TRUE(messages.texts()[0].startsWith(u"新增用户成功!\n"_s));
-    EXPECT_TRUE(messages.texts()[0].contains(u"不能登陆"_s));
-    EXPECT_TRUE(f.db->staffMember(u"小张"_s)->passwordHash.isEmpty());
-    EXPECT_FALSE(f.db->verifyStaffPassword(u"小张"_s, QString()));
-
-    // The prepared name left as it is becomes the name.
-    messages.clear();
-    s.button(u"增加用户"_s)->click();
-    s.button(u"保 存"_s)->click();
-    EXPECT_TRUE(f.db->staffMember(u"请填写用户名"_s));
+    EXPECT_EQ(messages.texts(), QStringList{u"密码不能为空！"_s});
+    EXPECT_FALSE(f.db->staffMember(u"小张"_s));
+    EXPECT_EQ(s.box(u"用户名框"_s)->text(), u"小张"_s); // kept for another try
 }
 
 TEST_F(StaffWindowTest, DeletingAsksFirst)
@@ -537,19 +554,62 @@ TEST_F(StaffWindowTest, DeletingAsksFirst)
     EXPECT_TRUE(s.box(u"用户名框"_s)->text().isEmpty());
 }
 
-TEST_F(StaffWindowTest, AMemberWithTheStaffSwitchAddsAndMayDeleteHimself)
+TEST_F(StaffWindowTest, AMemberWithTheStaffSwitchAddsButDeletesNothing)
 {
     MessageRecorder messages;
     Window s(*f.db, {u"小王"_s, false, false, true});
     EXPECT_FALSE(s.shown(u"删除用户"_s));
     s.button(u"增加用户"_s)->click();
-    EXPECT_TRUE(s.shown(u"删除用户"_s));
-    s.select(u"小王"_s);
+    EXPECT_FALSE(s.shown(u"删除用户"_s));
+    s.box(u"用户名框"_s)->setText(u"小张"_s);
+    s.box(u"新密码框"_s)->setText(u"3"_s);
+    s.box(u"确认密码框"_s)->setText(u"3"_s);
+    s.button(u"保 存"_s)->click();
+    EXPECT_EQ(messages.texts(), QStringList{u"新增用户成功!"_s});
+    // The button is out of sight; pressed anyway, it deletes nothing and asks nothing.
+    messages.clear();
+    s.select(u"小李"_s);
     s.button(u"删除用户"_s)->click();
-    ASSERT_EQ(messages.texts().size(), 2);
-    EXPECT_TRUE(messages.texts()[0].contains(u"你自己"_s)); // the question warns him
-    EXPECT_EQ(messages.texts()[1], u"删除用户成功！"_s);
-    EXPECT_EQ(s.names(), QStringList{u"小李"_s});
+    EXPECT_EQ(messages.texts(), QStringList{u"只有老板模式下才能删除用户！"_s});
+    EXPECT_EQ(s.names(), (QStringList{u"小王"_s, u"小李"_s, u"小张"_s}));
+}
+
+TEST_F(StaffWindowTest, TheOwnerSetsAMembersPassword)
+{
+    MessageRecorder messages;
+    Window s(*f.db, kOwner);
+    s.select(u"小李"_s);
+    s.box(u"新密码框"_s)->setText(u"新'密"_s);
+    s.box(u"确认密码框"_s)->setText(u"新'密"_s);
+    messages.answerWith(QMessageBox::No);
+    s.button(u"设置密码"_s)->click();
+    ASSERT_EQ(messages.texts().size(), 1);
+    EXPECT_TRUE(messages.texts()[0].contains(u"小李"_s)); // the question names him
+    EXPECT_TRUE(f.db->verifyStaffPassword(u"小李"_s, u"2222"_s));
+
+    messages.clear();
+    messages.answerWith(QMessageBox::Yes);
+    s.button(u"设置密码"_s)->click();
+    EXPECT_EQ(messages.texts().value(1), u"密码修改成功"_s);
+    EXPECT_TRUE(f.db->verifyStaffPassword(u"小李"_s, u"新'密"_s));
+    EXPECT_FALSE(f.db->verifyStaffPassword(u"小李"_s, u"2222"_s));
+    EXPECT_FALSE(f.db->staffMember(u"小李"_s)->passwordHash.contains(u"新'密"_s));
+    EXPECT_TRUE(s.box(u"新密码框"_s)->text().isEmpty());
+    EXPECT_TRUE(f.db->verifyStaffPassword(u"小王"_s, u"1111"_s)); // nobody else's
+
+    // Typed differently, or not at all: nothing asked, nothing changed.
+    const std::tuple<QString, QString, QString> refused[] = {
+        {u"a"_s, u"b"_s, u"两次输入密码不一致，请重新输入！"_s},
+        {{}, {}, u"密码不能为空！"_s},
+    };
+    for (const auto& [fresh, confirmation, message] : refused) {
+        messages.clear();
+        s.box(u"新密码框"_s)->setText(fresh);
+        s.box(u"确认密码框"_s)->setText(confirmation);
+        s.button(u"设置密码"_s)->click();
+        EXPECT_EQ(messages.texts(), QStringList{message});
+    }
+    EXPECT_TRUE(f.db->verifyStaffPassword(u"小李"_s, u"新'密"_s));
 }
 
 TEST_F(StaffWindowTest, ChangingTheOwnPassword)
