@@ -1,5 +1,6 @@
 // The CSV export round trip: any cell texts exported from a list read back, by the rules of
-// RFC 4180, as the same cells.
+// RFC 4180, as the same cells, except that a cell a spreadsheet would run as a formula reads back
+// with a leading "'"; what reads back beginning with a formula sign is a number.
 
 #include "fuzzsupport.h"
 #include "ui/csvexport.h"
@@ -73,7 +74,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QList<QStringList> read = readCsv(csvText(list));
     fuzz::require(read.size() == rows.size() + 1, "the export does not read back as its rows");
     fuzz::require(read[0] == QStringList{u"名称"_s, u"数量, \"件\""_s}, "the header does not read back");
-    for (qsizetype r = 0; r < rows.size(); ++r)
-        fuzz::require(read[r + 1] == rows[r].mid(0, 2), "a row does not read back", rows[r].join(u'|'));
+    static const QString formulaStarts = u"=+-@\t\r"_s;
+    for (qsizetype r = 0; r < rows.size(); ++r) {
+        fuzz::require(read[r + 1].size() == 2, "a row does not read back", rows[r].join(u'|'));
+        for (qsizetype c = 0; c < 2; ++c) {
+            const QString& cell = rows[r][c];
+            const QString& field = read[r + 1][c];
+            const bool formulaSign = !cell.isEmpty() && formulaStarts.contains(cell.front());
+            fuzz::require(field == cell || (formulaSign && field == u'\'' + cell), "a cell does not read back", cell);
+            if (!field.isEmpty() && formulaStarts.contains(field.front())) {
+                bool number = false;
+                QString(field).remove(u',').toDouble(&number);
+                fuzz::require(number, "a formula is exported as it is", field);
+            }
+        }
+    }
     return 0;
 }

@@ -8,6 +8,7 @@
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QMenu>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QStandardPaths>
 
@@ -17,6 +18,13 @@ namespace tavrin {
 
 namespace {
 
+// A number as a list shows it: a sign, digits (with thousands separators) and a fraction.
+bool isNumber(const QString& text)
+{
+    static const QRegularExpression number(u"^[+-]?(\\d{1,3}(,\\d{3})+|\\d+)?(\\.\\d+)?$"_s);
+    return text.contains(QRegularExpression(u"\\d"_s)) && number.match(text).hasMatch();
+}
+
 CsvPathQuestion& pathQuestion()
 {
     static CsvPathQuestion question;
@@ -24,9 +32,10 @@ CsvPathQuestion& pathQuestion()
 }
 
 // A field as RFC 4180 wants it: quoted when it holds a comma, a quote or a line break, with
-// every quote doubled.
-void appendField(QString& out, const QString& field)
+// every quote doubled. A text a spreadsheet would run as a formula is written as text.
+void appendField(QString& out, const QString& input)
 {
+    const QString field = spreadsheetSafe(input);
     static const QString special = u",\"\r\n"_s;
     bool quote = false;
     for (QChar c : field)
@@ -97,6 +106,14 @@ QString askForPath(const TextList& list, QWidget* parent)
 }
 
 } // namespace
+
+QString spreadsheetSafe(const QString& cell)
+{
+    static const QString formulaStarts = u"=+-@\t\r"_s;
+    if (cell.isEmpty() || !formulaStarts.contains(cell.front()) || isNumber(cell))
+        return cell;
+    return u'\'' + cell;
+}
 
 QString csvText(const TextList& list)
 {

@@ -13,11 +13,16 @@ namespace tavrin {
 class TextList;
 
 // Writes the list as shown (visible columns, view order) as CSV: UTF-8 with BOM, RFC 4180 quoting,
-// CRLF line ends. The first line holds the headers. False, with the reason in error, when the file
-// cannot be written; an existing file is replaced only by a complete one.
+// CRLF line ends. The first line holds the headers. A cell a spreadsheet would take for a formula
+// is written as text (spreadsheetSafe()). False, with the reason in error, when the file cannot be
+// written; an existing file is replaced only by a complete one.
 bool writeCsv(const TextList& list, const QString& path, QString* error = nullptr);
 // The same text, for tests (without the BOM, which writeCsv puts in front of the bytes).
 QString csvText(const TextList& list);
+// A cell as the export writes it: a text that begins with =, +, -, @, a tab or a carriage return
+// (a spreadsheet would run it as a formula, a name like "=HYPERLINK(…)" included) gets a leading
+// "'"; a number keeps its sign and stays a number ("-3.5", "+2", "-1,234.00").
+QString spreadsheetSafe(const QString& cell);
 
 // Adds the context-menu entry "导出CSV…" to menu; it asks for a file (QFileDialog, through a seam
 // tests can replace) and writes the list; failures through showMessage.

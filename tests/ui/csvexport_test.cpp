@@ -94,6 +94,37 @@ TEST_F(CsvExport, FieldsWithCommasQuotesLineBreaksAndChineseReadBack)
     EXPECT_TRUE(csvText(list).startsWith(u"类型,商品名称,\"备注, \"\"说明\"\"\",售价\r\n"_s));
 }
 
+// A name someone typed could run in a spreadsheet that opens the file: a cell that begins with a
+// formula sign is written as text; numbers, negative ones too, stay numbers.
+TEST(CsvCells, AFormulaIsWrittenAsText)
+{
+    const std::pair<QString, QString> cases[] = {
+        {u"=HYPERLINK(\"http://x\",\"点\")"_s, u"'=HYPERLINK(\"http://x\",\"点\")"_s},
+        {u"+1+1"_s, u"'+1+1"_s},
+        {u"-2+3"_s, u"'-2+3"_s},
+        {u"@SUM(A1)"_s, u"'@SUM(A1)"_s},
+        {u"\tx"_s, u"'\tx"_s},
+        {u"-"_s, u"'-"_s},
+        {u"=1"_s, u"'=1"_s},
+        {u"-1"_s, u"-1"_s},
+        {u"-2.50"_s, u"-2.50"_s},
+        {u"+4"_s, u"+4"_s},
+        {u"-1,234.500"_s, u"-1,234.500"_s},
+        {u"-.5"_s, u"-.5"_s},
+        {u"可乐=好喝"_s, u"可乐=好喝"_s},
+        {u"'=1"_s, u"'=1"_s},
+        {QString(), QString()},
+    };
+    for (const auto& [cell, written] : cases)
+        EXPECT_EQ(spreadsheetSafe(cell), written) << cell.toStdString();
+
+    TextList list({{u"名称"_s, 80}, {u"数量"_s, 60}});
+    list.rows()->setRows({{u"=cmd|' /C calc'!A0"_s, u"-3"_s}});
+    const auto records = parseCsv(csvText(list));
+    ASSERT_TRUE(records);
+    EXPECT_EQ(records->value(1), (QStringList{u"'=cmd|' /C calc'!A0"_s, u"-3"_s}));
+}
+
 TEST_F(CsvExport, FollowsTheListAsShown)
 {
     list.setWidth(4, 0);
