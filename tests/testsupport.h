@@ -103,8 +103,8 @@ inline std::string storeKindName(const ::testing::TestParamInfo<StoreKind>& info
     return info.param == StoreKind::File ? "File" : "Server";
 }
 
-// A fresh, empty shop database in a temporary folder, or on the test server. Tests on the server
-// skip themselves when there is no test server (db stays empty then).
+// A fresh, empty shop database in a temporary folder, or on the test server. db stays empty when
+// there is no test server, or the shop could not be made (TAVRIN_REQUIRE_SHOP tells the two apart).
 struct ShopFixture {
     QTemporaryDir dir;
     std::unique_ptr<ServerDatabase> server;
@@ -127,15 +127,25 @@ struct ShopFixture {
     QString location() const { return server ? server->address() : path(); }
 };
 
+// In the SetUp of a fixture that holds a ShopFixture: a case on the server skips when no test server
+// is configured; a shop that cannot be made fails the case (a configured server that does not
+// answer, a folder that cannot be written), so that an unreachable server is never a quiet skip.
+#define TAVRIN_REQUIRE_SHOP(fixture)                                                                                   \
+    do {                                                                                                               \
+        if ((fixture).server && !::tavrin::test::ServerDatabase::available())                                          \
+            GTEST_SKIP() << "no test server (TAVRIN_TEST_SERVER)";                                                     \
+        ASSERT_TRUE((fixture).db)                                                                                      \
+            << "cannot make a shop database at "                                                                       \
+            << ((fixture).server ? qEnvironmentVariable("TAVRIN_TEST_SERVER") : (fixture).path()).toStdString();       \
+    } while (false)
+
 // The fixture of a suite run on both kinds of shop database.
 class EitherStore : public ::testing::TestWithParam<StoreKind> {
 protected:
     void SetUp() override
     {
-        if (GetParam() == StoreKind::Server && !ServerDatabase::available())
-            GTEST_SKIP() << "no test server (TAVRIN_TEST_SERVER)";
         f = std::make_unique<ShopFixture>(GetParam());
-        ASSERT_TRUE(f->db) << "cannot make a shop database at " << f->location().toStdString();
+        TAVRIN_REQUIRE_SHOP(*f);
     }
     ShopDatabase& db() { return *f->db; }
     std::unique_ptr<ShopFixture> f;

@@ -17,8 +17,7 @@ class Handover : public ::testing::TestWithParam<test::StoreKind> {
 protected:
     void SetUp() override
     {
-        if (!f.db)
-            GTEST_SKIP() << "no test server (TAVRIN_TEST_SERVER)";
+        TAVRIN_REQUIRE_SHOP(f);
         ShopDatabase& db = *f.db;
         cola = db.insertArticle({u"饮料"_s, u"可乐"_s, u"2.50"_s, 0, {}, {}});
         db.setBarAndSold(cola, 7, 3);

@@ -52,8 +52,7 @@ class SoldDay : public ::testing::TestWithParam<test::StoreKind> {
 protected:
     void SetUp() override
     {
-        if (!f.db)
-            GTEST_SKIP() << "no test server (TAVRIN_TEST_SERVER)";
+        TAVRIN_REQUIRE_SHOP(f);
         ShopDatabase& db = *f.db;
         addArticle(db, u"饮料"_s, u"可乐"_s, u"3.00"_s, u"2.00"_s, 10, 5);
         addArticle(db, u"饮料"_s, u"红牛"_s, u"6.00"_s, u"6.50"_s, 0, 4);

@@ -18,8 +18,7 @@ class Replenish : public ::testing::TestWithParam<test::StoreKind> {
 protected:
     void SetUp() override
     {
-        if (!f.db)
-            GTEST_SKIP() << "no test server (TAVRIN_TEST_SERVER)";
+        TAVRIN_REQUIRE_SHOP(f);
         cola = f.db->insertArticle({u"饮料"_s, u"可乐"_s, u"2.50"_s, 5, u"12"_s, {}});
         ASSERT_TRUE(f.db->setTransfer(cola, 10, 0, 4));
     }

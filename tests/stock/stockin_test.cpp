@@ -93,8 +93,7 @@ class Purchases : public ::testing::TestWithParam<test::StoreKind> {
 protected:
     void SetUp() override
     {
-        if (!f.db)
-            GTEST_SKIP() << "no test server (TAVRIN_TEST_SERVER)";
+        TAVRIN_REQUIRE_SHOP(f);
         cola = f.db->insertArticle({u"饮料"_s, u"可乐"_s, u"2.50"_s, 5, u"24\\12"_s, {}});
         chips = f.db->insertArticle({u"零食"_s, u"薯片"_s, u"6"_s, 5, {}, {}});
         ASSERT_TRUE(f.db->setTransfer(cola, 10, 0, 4));
