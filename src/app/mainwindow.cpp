@@ -178,6 +178,9 @@ void MainWindow::buildMenus()
     entry(m_goodsMenu, u"仓库-> 吧台"_s, nothingYet)->setEnabled(false);
     entry(m_goodsMenu, u"商品入货"_s, nothingYet)->setEnabled(false);
     entry(m_goodsMenu, u"交班清点"_s, [this] { m_desk->startCounting(); });
+    entry(m_goodsMenu, u"退货[F9]"_s, [this] { m_desk->addReturn(); });
+    m_goodsMenu->setAccessibleName(u"商品列表菜单"_s);
+    m_trayMenu->setAccessibleName(u"托盘菜单"_s);
 }
 
 void MainWindow::buildToolbar()
@@ -344,6 +347,7 @@ void MainWindow::buildCounter()
     host.restoreModeText = [this] { m_mode->setText(m_context.session.bossMode ? kBossMode : kNormalMode); };
     host.clientWidth = [this] { return m_client->width(); };
     host.setCountButtonPressed = [this](bool pressed) { m_toolActions[3]->setChecked(pressed); };
+    host.showStatus = [this](const QString& text) { statusBar()->showMessage(text, 8000); };
     m_desk = new CounterDesk(*m_context.db, m_context.settings, m_goods, m_salePanel, m_countPanel,
                              m_shiftPanel->findChild<QLabel*>(u"透明标签1"_s),
                              m_shiftPanel->findChild<QLabel*>(u"透明标签4"_s), std::move(host), this);
@@ -443,6 +447,8 @@ bool MainWindow::restore()
     m_desk->refill();
     applyRights();
     loadLog();
+    // Ready to sell: typed initials go to the search.
+    m_desk->searchBox()->setFocus();
     m_statusParts[1]->setText(session.user);
     m_statusParts[3]->setText(u"当前班接班时间： "_s + session.shift.start);
     m_previousTakings->setText(fixedText(readNumber(session.shift.previousGoods), 2) + u" 元"_s);

@@ -99,7 +99,10 @@ CounterDesk::CounterDesk(ShopDatabase& db, const Settings& settings, TextList* g
 
     connect(m_sale->add, &QPushButton::clicked, this, &CounterDesk::addToCart);
     connect(m_sale->remove, &QPushButton::clicked, this, &CounterDesk::removeFromCart);
-    connect(m_sale->cancel, &QPushButton::clicked, this, &CounterDesk::cancelSale);
+    connect(m_sale->cancel, &QPushButton::clicked, this, [this] {
+        cancelSale();
+        focusSearch();
+    });
     connect(m_sale->checkout, &QPushButton::clicked, this, &CounterDesk::checkout);
     connect(m_sale->cash, &QLineEdit::textChanged, this, &CounterDesk::updateChange);
     connect(m_sale->cart, &TextList::rowClicked, this, &CounterDesk::cartLineClicked);
@@ -393,18 +396,37 @@ void CounterDesk::headerClicked(int column)
 
 void CounterDesk::addToCart()
 {
+    addLine(m_sale->quantity->currentText());
+}
+
+void CounterDesk::addReturn()
+{
+    if (m_counting || !m_sale->add->isEnabled() || m_goods->currentRow() < 0)
+        return;
+    // The pieces of the quantity box, taken back whatever their sign.
+    const double pieces = std::abs(readNumber(m_sale->quantity->currentText().trimmed()));
+    if (pieces == 0)
+        return;
+    if (addLine(numberText(-pieces))) {
+        m_search->clear();
+        m_sale->quantity->setCurrentIndex(0);
+    }
+    focusSearch();
+}
+
+bool CounterDesk::addLine(const QString& quantityText)
+{
     const int row = m_goods->currentRow();
     if (row < 0)
-        return;
+        return false;
     const TextListModel& list = *m_goods->rows();
-    const QString quantityText = m_sale->quantity->currentText();
     const double q = readNumber(quantityText);
     // The shown figures are the stored ones less what the cart holds already.
     const double shownBar = readNumber(list.cell(row, goods::bar));
     const double shownSold = readNumber(list.cell(row, goods::soldOnScreen));
     if (!stockAllows(q, shownBar, shownSold)) {
         say(u"该商品吧台存货不足！\n\n或退货数量大于销售量！"_s, MessageIcon::Warning);
-        return;
+        return false;
     }
     const QString id = list.cell(row, goods::id);
     const QString price = list.cell(row, goods::price);
@@ -417,6 +439,7 @@ void CounterDesk::addToCart()
     m_sale->price->clear();
     m_sale->cash->setFocus();
     m_goods->selectRow(-1);
+    return true;
 }
 
 void CounterDesk::cartLineClicked(int line)
@@ -456,7 +479,8 @@ void CounterDesk::cancelSale()
         relay(QString::number(l.id));
 }
 
-bool CounterDesk::bookAndLog(const std::function<Booking(QList<QStringList>&, QString&)>& book, const QString& success)
+bool CounterDesk::bookAndLog(const std::function<Booking(QList<QStringList>&, QString&)>& book, const QString& success,
+                             const QString& quietSuccess)
 {
     if (!m_host.clockCheck())
         return false;
@@ -467,7 +491,11 @@ bool CounterDesk::bookAndLog(const std::function<Booking(QList<QStringList>&, QS
         say(failureMessage(result, article), MessageIcon::None);
         return false;
     }
-    say(success, MessageIcon::Information);
+    // The setting may turn the box of a sale off; the status bar says it instead.
+    if (!quietSuccess.isEmpty() && m_settings.read(keys::saleMessage) == truthWord(false) && m_host.showStatus)
+        m_host.showStatus(quietSuccess);
+    else
+        say(success, MessageIcon::Information);
     m_host.appendLog(saleLogEntries(booked));
     return true;
 }
@@ -476,19 +504,34 @@ void CounterDesk::checkout()
 {
     if (m_cart.isEmpty())
         return;
+    const double due = readNumber(m_sale->due->text());
+    const QString cash = m_sale->cash->text().trimmed();
+    // Cash typed that does not cover the amount due is most likely a slip: ask. No cash typed
+    // books as always.
+    if (!cash.isEmpty() && readNumber(cash) < due - 0.005 &&
+        showMessage(u"收到现金少于应付金额，仍然收款吗？"_s, MessageIcon::Question,
+                    QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes) {
+        focusAndSelect(m_sale->cash);
+        return;
+    }
     QList<QStringList> lines;
     QList<qint64> ids;
     for (const CartLine& l : std::as_const(m_cart)) {
         lines.append(saleLine(l));
         ids.append(l.id);
     }
+    QString quiet = u"商品销售成功"_s;
+    if (due < 0)
+        quiet += u"  退还顾客："_s + fixedText(-due, 2) + u"元"_s;
+    else if (!cash.isEmpty())
+        quiet += u"  找零："_s + fixedText(readNumber(cash) - due, 2) + u"元"_s;
     const bool booked = bookAndLog(
         [&](QList<QStringList>& done, QString& article) {
             const Booking result = bookSales(m_db, lines, m_host.user(), &article);
             done = lines;
             return result;
         },
-        u"商品销售成功"_s);
+        u"商品销售成功"_s, quiet);
     if (!booked) {
         // The cart stays; its articles show what is stored now.
         updateArticles(ids);
@@ -502,6 +545,9 @@ void CounterDesk::checkout()
     m_sale->cash->clear();
     m_sale->due->clear();
     m_sale->change->clear();
+    // A return: the change box shows what goes back to the customer.
+    if (due < 0)
+        m_sale->change->setText(numberText(-due));
     // Ready for the next customer.
     m_search->clear();
     m_search->setFocus();
@@ -530,6 +576,7 @@ void CounterDesk::startCounting()
     m_count->start->show();
     m_count->showWalk(false);
     m_host.setModeText(u"吧台商品清点校对"_s);
+    setSearchTip();
     if (m_count->customOrder->isChecked())
         sortByCustomOrder(*m_goods->rows());
     m_count->differences->rows()->clear();
@@ -681,7 +728,7 @@ void CounterDesk::finishCount()
         const bool booked =
             bookAndLog([&](QList<QStringList>& done,
                            QString& article) { return bookCount(m_db, counts, m_host.user(), &done, &article); },
-                       u"商品清点保存完毕！！！"_s);
+                       u"商品清点保存完毕！！！"_s, {});
         if (!booked)
             return;
         m_counts.clear();
@@ -707,6 +754,7 @@ void CounterDesk::finishCount()
     resortBySetting(*m_goods->rows(), m_settings.read(keys::sortColumn));
     m_host.setCountButtonPressed(false);
     TextList::clearAllCellColours();
+    setSearchTip();
 }
 
 // ---------------------------------------------------------------- quick search and keys
@@ -718,9 +766,7 @@ void CounterDesk::buildSearch()
     m_search->setPlaceholderText(u"搜索：名称或拼音首字母"_s);
     m_search->setAccessibleName(u"搜索商品"_s);
     m_search->setClearButtonEnabled(true);
-    m_search->setToolTip(u"F2 或 Ctrl+F：到搜索框\n输入名称、类型或拼音首字母（如 kl 找可乐）筛选商品\n"
-                         "↑ ↓：在找到的商品间选择\n回车：加入购物列表（数量取购买数量框）\n"
-                         "搜索框空时回车：到收到现金\nEsc：清空搜索"_s);
+    setSearchTip();
     m_search->installEventFilter(this);
     connect(m_search, &QLineEdit::textChanged, this, [this] { applySearch(true); });
     // Every refill replaces the rows: the search hides the rows again. The initials of new
@@ -762,6 +808,7 @@ void CounterDesk::buildKeys()
         if (!m_counting)
             focusAndSelect(m_sale->cash);
     });
+    key(QKeySequence(Qt::Key_F9), [this] { addReturn(); });
     key(QKeySequence(Qt::Key_F8), [this] {
         if (!m_counting) {
             cancelSale();
@@ -769,7 +816,7 @@ void CounterDesk::buildKeys()
         }
     });
     m_sale->quantity->setToolTip(u"F3：到购买数量；回车：把选中的商品加入购物列表"_s);
-    m_sale->add->setToolTip(u"F4：把选中的商品加入购物列表"_s);
+    m_sale->add->setToolTip(u"F4：把选中的商品加入购物列表\nF9：作为退货加入（数量取购买数量框）"_s);
     m_sale->cash->setToolTip(u"F5：到收到现金；回车：收款"_s);
     m_sale->checkout->setToolTip(u"回车（在收到现金框中）：收款"_s);
     m_sale->cancel->setToolTip(u"F8：取消交易"_s);
@@ -808,8 +855,10 @@ void CounterDesk::applySearch(bool moveSelection)
     m_query = SearchQuery(m_search->text());
     const int rowCount = m_goods->rows()->rowCount();
     const bool hiding = !m_counting && !m_query.isEmpty();
-    if (!hiding && !m_filtered && m_query.isEmpty())
+    if (!hiding && !m_filtered && m_query.isEmpty()) {
+        showNoMatch(false);
         return; // nothing hidden and nothing to find: a refill with the search empty costs nothing
+    }
     if (!m_indexPrepared) {
         // The initials row by row, in the order shown, for the rows' matches below.
         m_rowInitials.clear();
@@ -835,6 +884,8 @@ void CounterDesk::applySearch(bool moveSelection)
             m_goods->setRowHidden(row, {}, hiding && !found);
     }
     m_filtered = hiding;
+    // A search that finds nothing says so, so that nobody types on into it.
+    showNoMatch(!m_query.isEmpty() && first < 0);
     if (!moveSelection || m_query.isEmpty())
         return;
     const int best = firstStart >= 0 ? firstStart : first;
@@ -843,13 +894,37 @@ void CounterDesk::applySearch(bool moveSelection)
         return;
     if (best >= 0) {
         selectForSearch(best);
-    } else if (!m_counting) {
-        // Nothing matches: nothing stays selected that Enter could add.
+    } else {
+        // Nothing matches: nothing stays selected that Enter could add or count.
         m_goods->selectRow(-1);
         m_sale->type->clear();
         m_sale->name->clear();
         m_sale->price->clear();
+        m_count->type->clear();
+        m_count->name->clear();
+        m_count->bar->clear();
+        m_count->counted->clear();
     }
+}
+
+void CounterDesk::showNoMatch(bool none)
+{
+    if (m_search->property("noMatch").toBool() == none)
+        return;
+    m_search->setProperty("noMatch", none);
+    m_search->setStyleSheet(none ? u"QLineEdit { background: #ffd6d6; color: #a00000; }"_s : QString());
+    m_search->setAccessibleDescription(none ? u"没有找到商品"_s : QString());
+}
+
+void CounterDesk::setSearchTip()
+{
+    m_search->setToolTip(m_counting
+                             ? u"F2 或 Ctrl+F：到搜索框\n输入名称、类型或拼音首字母（如 kl 找可乐）跳到要清点的商品\n"
+                               "↑ ↓：在找到的商品间选择\n回车：到清点数量框\n"
+                               "搜索框变红：没有这样的商品\nEsc：清空搜索"_s
+                             : u"F2 或 Ctrl+F：到搜索框\n输入名称、类型或拼音首字母（如 kl 找可乐）筛选商品\n"
+                               "↑ ↓：在找到的商品间选择\n回车：加入购物列表（数量取购买数量框）\n"
+                               "搜索框空时回车：到收到现金\n搜索框变红：没有这样的商品\nEsc：清空搜索"_s);
 }
 
 void CounterDesk::selectForSearch(int row)

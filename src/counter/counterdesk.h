@@ -33,6 +33,8 @@ struct CounterHost {
     std::function<void()> restoreModeText; // the mode text of the login state
     std::function<int()> clientWidth;
     std::function<void(bool)> setCountButtonPressed;
+    // Shows a result in the status bar for a few seconds (a sale without its message box).
+    std::function<void(const QString&)> showStatus;
 };
 
 // The counter of the main window: the goods list with the shift figures, the sale entry with its
@@ -64,6 +66,8 @@ public:
 
     // Sale entry.
     void addToCart();
+    // Puts the selected article into the cart as a return of the quantity box's pieces.
+    void addReturn();
     void removeFromCart();
     void cancelSale();
     void checkout();
@@ -94,9 +98,14 @@ private:
     void cartLineClicked(int line);
     void headerClicked(int column);
     void updateChange();
+    // Adds the selected article with this quantity text; false when nothing was added.
+    bool addLine(const QString& quantityText);
     // Runs a booking after the clock check; on success says so and logs the lines it booked, on
     // failure says why. False when refused or failed.
-    bool bookAndLog(const std::function<Booking(QList<QStringList>&, QString&)>& book, const QString& success);
+    // quietSuccess, when given, goes to the status bar instead of the box when the setting
+    // turns the box of a sale off.
+    bool bookAndLog(const std::function<Booking(QList<QStringList>&, QString&)>& book, const QString& success,
+                    const QString& quietSuccess);
     int goodsRowOf(const QString& id) const;
     // The pieces of an article in the cart, and the difference its count found.
     double inCart(const QString& id) const;
@@ -132,6 +141,9 @@ private:
     // The next shown row above (step -1) or below (step 1) the selected one.
     void stepThroughMatches(int step);
     void focusSearch();
+    // Marks the search box when the search finds no article; the box's tip fits the mode.
+    void showNoMatch(bool none);
+    void setSearchTip();
     // Adds the selected article; after a line is added the search starts anew. The focus goes to
     // the search box either way.
     void addAndSearchOn();

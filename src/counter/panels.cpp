@@ -75,6 +75,8 @@ SalePanel::SalePanel(QWidget* parent) : QGroupBox(u"销售录入"_s, parent)
     quantity->setValidator(new QIntValidator(-99999, 99999, quantity));
     quantity->setGeometry(78, 90, 64, 24);
     quantity->setAccessibleName(u"购买数量"_s);
+    // The box typed into is what a screen reader meets; it says what it is, not only its value.
+    quantity->lineEdit()->setAccessibleName(u"购买数量"_s);
     caption(this, u":件"_s, 146, 92, 30);
     add = button(this, u"按钮2"_s, u"添 加"_s);
     add->setGeometry(10, 118, 80, 26);

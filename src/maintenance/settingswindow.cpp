@@ -4,8 +4,10 @@
 #include "backupwindow.h"
 #include "store/settings.h"
 #include "store/shopfolder.h"
+#include "store/words.h"
 #include "ui/messagebox.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QGroupBox>
 #include <QLabel>
@@ -83,6 +85,13 @@ SettingsWindow::SettingsWindow(const ShopFolder& folder, const Settings& setting
     choose->setGeometry(270, 26, 54, 28);
     m_backupDays = labelledBox(backupGroup, u"编辑框2"_s, u"保留数据天数："_s, {14, 62, 100, 24}, {114, 62, 60, 24});
 
+    m_saleMessage = new QCheckBox(u"收款后弹出提示框"_s, this);
+    m_saleMessage->setObjectName(u"收款提示"_s);
+    m_saleMessage->setAccessibleName(u"收款后弹出提示框"_s);
+    m_saleMessage->setToolTip(u"不选：收款结果和找零显示在状态栏，不再弹出提示框"_s);
+    m_saleMessage->setGeometry(14, 180, 160, 24);
+    m_saleMessage->setChecked(settings.read(keys::saleMessage) != truthWord(false));
+
     auto* save = new QPushButton(u"保存"_s, this);
     save->setObjectName(u"保存"_s);
     save->setGeometry(300, 240, 90, 32);
@@ -146,6 +155,7 @@ void SettingsWindow::save()
         m_settings.write(keys::mode, u"2"_s);
     m_settings.write(keys::autoBackupFolder, m_backupFolder->text());
     m_settings.write(keys::autoBackupDays, m_backupDays->text().trimmed());
+    m_settings.write(keys::saleMessage, truthWord(m_saleMessage->isChecked()));
     const auto answer = showMessage(u"设置已保存，是否重新启动软件设置生效！"_s, MessageIcon::Question,
                                     QMessageBox::Yes | QMessageBox::No, kDefaultMessageTitle, this);
     done(answer == QMessageBox::Yes ? EndProgram : Saved);

@@ -3,6 +3,7 @@
 #include <QDialog>
 
 class QGroupBox;
+class QCheckBox;
 class QLineEdit;
 class QRadioButton;
 
@@ -34,6 +35,7 @@ private:
     QRadioButton* m_barOnly;
     QLineEdit* m_backupFolder;
     QLineEdit* m_backupDays;
+    QCheckBox* m_saleMessage;
     FolderChooser m_chooseFolder;
 };
 

@@ -29,6 +29,8 @@ inline constexpr char16_t initialOwnerPassword[] = u"initpwd";
 // The shop database on a PostgreSQL server, postgresql://user@host:port/dbname; empty for the file
 // bat.mdb of the program folder. Never a password: that stays in ~/.pgpass.
 inline constexpr char16_t database[] = u"database";
+// "假": a sale ends without the message box; its result and the change show in the status bar.
+inline constexpr char16_t saleMessage[] = u"saleok";
 } // namespace keys
 
 // The settings file: INI text in the local code page, every key in the section "user". It keeps

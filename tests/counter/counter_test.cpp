@@ -4,16 +4,19 @@
 #include "counter/panels.h"
 #include "shellfixture.h"
 #include "store/numbertext.h"
+#include "store/settings.h"
 #include "ui/messagebox.h"
 #include "ui/textlist.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -668,6 +671,83 @@ TEST_F(Counter, ABookingUpdatesItsRowsWhereTheyStand)
                           u"小王"_s) == Booking::Booked);
     EXPECT_EQ(desk->takings(), u"12.20"_s);
     EXPECT_EQ(f.window().client()->findChild<QLabel*>(u"透明标签1"_s)->text(), u"4件"_s);
+}
+
+// ---------------------------------------------------------------- a day at the counter
+
+TEST_F(Counter, CashBelowTheAmountDueIsAskedAbout)
+{
+    const QString question = u"收到现金少于应付金额，仍然收款吗？"_s;
+    struct Case {
+        QString cash;
+        QMessageBox::StandardButton answer;
+        bool asked;
+        bool booked;
+    };
+    for (const Case& c : {Case{QString(), QMessageBox::No, false, true}, Case{u"2.5"_s, QMessageBox::No, false, true},
+                          Case{u"20"_s, QMessageBox::No, false, true}, Case{u"2"_s, QMessageBox::No, true, false},
+                          Case{u"2"_s, QMessageBox::Yes, true, true}}) {
+        const qsizetype before = salesRows();
+        MessageRecorder messages;
+        messages.answerWith(c.answer);
+        put(cola, u"1"_s); // 2.50 due
+        sale->cash->setText(c.cash);
+        sale->checkout->click();
+        EXPECT_EQ(messages.texts().contains(question), c.asked) << c.cash.toStdString();
+        EXPECT_EQ(salesRows() - before, c.booked ? 1 : 0) << c.cash.toStdString();
+        EXPECT_EQ(desk->cart().isEmpty(), c.booked);
+        if (!c.booked) {
+            EXPECT_TRUE(sale->cash->hasFocus() || !f.window().isActiveWindow());
+            sale->cancel->click();
+        }
+    }
+}
+
+TEST_F(Counter, AReturnByItsKeyShowsWhatGoesBack)
+{
+    MessageRecorder messages;
+    goods->selectRow(rowOf(cola)); // sold 2 this shift
+    sale->quantity->setEditText(u"2"_s);
+    desk->addReturn();
+    ASSERT_EQ(desk->cart().size(), 1);
+    EXPECT_EQ(desk->cart()[0].quantity, u"-2"_s);
+    EXPECT_EQ(cell(cola, goods::bar), u"12"_s);
+    EXPECT_EQ(sale->due->text(), u"-5"_s);
+    goods->selectRow(rowOf(cola));
+    sale->quantity->setEditText(u"-1"_s); // the sign typed makes no difference: sold 0 left on screen
+    desk->addReturn();
+    EXPECT_EQ(messages.texts(), QStringList{u"该商品吧台存货不足！\n\n或退货数量大于销售量！"_s});
+    sale->checkout->click();
+    EXPECT_EQ(stored(cola).bar, u"12"_s);
+    EXPECT_EQ(stored(cola).sold, u"0"_s);
+    EXPECT_EQ(sale->change->text(), u"5"_s); // to pay back
+}
+
+TEST_F(Counter, TheSaleMessageCanGiveWayToTheStatusBar)
+{
+    for (const QString& setting : {QString(), u"真"_s, u"假"_s}) {
+        f.context->settings.write(keys::saleMessage, setting);
+        MessageRecorder messages;
+        put(cola, u"1"_s);
+        sale->cash->setText(u"5"_s);
+        sale->checkout->click();
+        const bool quiet = setting == u"假"_s;
+        EXPECT_EQ(messages.texts(), quiet ? QStringList() : QStringList{u"商品销售成功"_s}) << setting.toStdString();
+        if (quiet) {
+            EXPECT_EQ(f.window().statusBar()->currentMessage(), u"商品销售成功  找零：2.50元"_s);
+        }
+    }
+    EXPECT_EQ(stored(cola).sold, u"5"_s);
+}
+
+TEST_F(Counter, TheFocusIsInTheSearchAfterTheLoginAndAfterACancel)
+{
+    f.window().show();
+    QApplication::setActiveWindow(&f.window());
+    EXPECT_TRUE(desk->searchBox()->hasFocus());
+    put(cola, u"1"_s);
+    sale->cancel->click();
+    EXPECT_TRUE(desk->searchBox()->hasFocus());
 }
 
 } // namespace

@@ -314,9 +314,14 @@ TEST_F(QuickSearch, CountingJumpsWithoutHiding)
     EXPECT_EQ(shown().size(), 6);
     EXPECT_EQ(selectedName(), u"红牛"_s);
     EXPECT_TRUE(search->hasFocus());
-    type(u"x"_s); // no match while counting: the walk's row stays selected
-    EXPECT_EQ(selectedName(), u"红牛"_s);
+    type(u"x"_s); // no match: nothing stays selected to count, and the box says so
+    EXPECT_TRUE(selectedName().isEmpty());
+    EXPECT_TRUE(search->property("noMatch").toBool());
+    EXPECT_TRUE(f.window().countPanel()->name->text().isEmpty());
+    press(Qt::Key_Return); // nothing to count: the focus stays in the search
+    EXPECT_TRUE(search->hasFocus());
     search->clear();
+    EXPECT_FALSE(search->property("noMatch").toBool());
     type(u"kl"_s);
     press(Qt::Key_Return);
     EXPECT_EQ(selectedName(), u"可乐"_s);
