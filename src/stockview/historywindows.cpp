@@ -68,6 +68,7 @@ QPushButton* printButton(const QString& name)
 QLabel* periodLabel()
 {
     auto* label = new QLabel;
+    label->setTextFormat(Qt::PlainText);
     label->setObjectName(u"时段标签"_s);
     label->setStyleSheet(u"color: #1d3f6e; font-weight: bold;"_s);
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);

@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 #include <QStaticText>
 #include <QStyledItemDelegate>
+#include <QTextDocument>
 #include <QtMath>
 
 #include <optional>
@@ -39,8 +40,12 @@ QVariant TextListModel::data(const QModelIndex& index, int role) const
     const int column = index.column();
     switch (role) {
     case Qt::DisplayRole:
-    case Qt::ToolTipRole:
         return cell(row, column);
+    case Qt::ToolTipRole: {
+        // A tool tip reads a text that looks like markup as markup; a cell is shown as it is.
+        const QString text = cell(row, column);
+        return Qt::mightBeRichText(text) ? Qt::convertFromPlainText(text, Qt::WhiteSpaceNoWrap) : text;
+    }
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(m_columns[column].alignment | Qt::AlignVCenter);
     case Qt::ForegroundRole: {

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QStyledItemDelegate>
+#include <QTextDocument>
 
 #include <gtest/gtest.h>
 
@@ -121,6 +122,27 @@ TEST_F(FromSource, ChangingARowTurnsTheRowsIntoTextsInTheirOrder)
 // The list draws its cells itself, keeping each text laid out; they must look exactly as the
 // style draws them: alignment, the ellipsis of a text too wide, the selection, cell colours and
 // banding, also under a skin's style sheet, with or without rules for the items.
+// A cell's tool tip shows the cell as it is, also a name that looks like markup.
+TEST(TextListToolTips, ShowTheCellAsItIs)
+{
+    TextList list({{u"名称"_s, 80}});
+    const QString names[] = {u"<b style=\"font-size:28px\">小王</b>"_s, u"可乐 & 雪碧"_s, u"<img src=x>"_s};
+    QList<QStringList> rows;
+    for (const QString& name : names)
+        rows.append({name});
+    list.rows()->setRows(rows);
+    for (int r = 0; r < rows.size(); ++r) {
+        const QString tip = list.rows()->data(list.rows()->index(r, 0), Qt::ToolTipRole).toString();
+        QString shown = tip;
+        if (Qt::mightBeRichText(tip)) {
+            QTextDocument document;
+            document.setHtml(tip);
+            shown = document.toPlainText();
+        }
+        EXPECT_EQ(shown, names[r]);
+    }
+}
+
 TEST(TextListDrawing, CellsLookAsTheStyleDrawsThem)
 {
     const QString sheets[] = {
