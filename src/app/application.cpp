@@ -34,6 +34,9 @@ int runApplication(const QString& home)
     context.session.mode = operatingModeFromSetting(context.settings.read(keys::mode));
     SingleInstance instance(context.folder.root());
     if (const auto outcome = instance.acquire(); outcome != SingleInstance::Outcome::Acquired) {
+        // The running program brings its window to the front (also from the tray or minimised).
+        if (outcome == SingleInstance::Outcome::HeldByAnother && instance.askRunningToShow())
+            return 0;
         showMessage(instance.refusal(outcome));
         return 1;
     }
@@ -54,6 +57,11 @@ int runApplication(const QString& home)
     if (context.db->damaged())
         showMessage(damagedShopMessage(context.folder, context.settings), MessageIcon::Error);
     MainWindow window(context);
+    instance.listen([&window] {
+        window.showMaximized();
+        window.raise();
+        window.activateWindow();
+    });
     {
         LoginWindow login(*context.db, context.session, context.initialOwnerPassword(), &window);
         if (login.exec() != QDialog::Accepted)

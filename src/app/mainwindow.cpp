@@ -229,7 +229,13 @@ void MainWindow::buildToolbar()
     connect(m_toolActions[11], &QAction::triggered, this, [] { startFirstInstalled(calculatorPrograms()); });
     connect(m_toolActions[12], &QAction::triggered, this, [] { startFirstInstalled(editorPrograms()); });
     // Without a tray icon nothing could bring a hidden window back: it is minimised instead.
-    connect(m_toolActions[14], &QAction::triggered, this, [this] { m_tray ? hide() : showMinimized(); });
+    connect(m_toolActions[14], &QAction::triggered, this, [this] {
+        // Hidden only where the tray icon really shows, else nothing would bring the window back.
+        if (m_tray && m_tray->isVisible() && QSystemTrayIcon::isSystemTrayAvailable())
+            hide();
+        else
+            showMinimized();
+    });
     connect(m_toolActions[15], &QAction::triggered, this, [this] { requestClose(); });
 }
 

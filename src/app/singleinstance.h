@@ -3,7 +3,10 @@
 #include <QLockFile>
 #include <QString>
 
+#include <functional>
 #include <memory>
+
+class QLocalServer;
 
 namespace tavrin {
 
@@ -12,6 +15,9 @@ namespace tavrin {
 class SingleInstance {
 public:
     explicit SingleInstance(const QString& folder);
+    ~SingleInstance();
+    SingleInstance(const SingleInstance&) = delete;
+    SingleInstance& operator=(const SingleInstance&) = delete;
 
     enum class Outcome {
         Acquired,
@@ -22,9 +28,18 @@ public:
     // The message for an outcome other than Acquired.
     QString refusal(Outcome outcome) const;
 
+    // The running program listens for later starts on the same folder (a local socket that only
+    // this user may reach) and calls show for each; call after acquire() succeeded.
+    void listen(std::function<void()> show);
+    // A later start asks the running program to show its window; false when none answered.
+    bool askRunningToShow();
+
 private:
+    QString socketName() const;
+
     QString m_folder;
     std::unique_ptr<QLockFile> m_lock;
+    std::unique_ptr<QLocalServer> m_server;
 };
 
 } // namespace tavrin

@@ -69,6 +69,29 @@ bool waitForFile(const QString& path, int milliseconds)
     return QFile::exists(path);
 }
 
+TEST(SingleInstance, ALaterStartAsksTheRunningProgramToShowItself)
+{
+    QTemporaryDir home;
+    SingleInstance running(home.path());
+    ASSERT_EQ(running.acquire(), SingleInstance::Outcome::Acquired);
+    int shown = 0;
+    running.listen([&shown] { ++shown; });
+
+    SingleInstance later(home.path());
+    EXPECT_EQ(later.acquire(), SingleInstance::Outcome::HeldByAnother);
+    EXPECT_TRUE(later.askRunningToShow());
+    QElapsedTimer timer;
+    timer.start();
+    while (shown == 0 && timer.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(shown, 1);
+
+    // Another folder's program is not asked.
+    QTemporaryDir elsewhere;
+    SingleInstance other(elsewhere.path());
+    EXPECT_FALSE(other.askRunningToShow());
+}
+
 TEST(SingleInstance, ASecondStartIsRefusedAndAStaleLockIsTakenOver)
 {
     QTemporaryDir shipped;
@@ -85,11 +108,11 @@ TEST(SingleInstance, ASecondStartIsRefusedAndAStaleLockIsTakenOver)
     auto first = start(home.path());
     ASSERT_TRUE(waitForFile(lock, 10000));
 
+    // A second start brings the running program's window to the front and ends quietly.
     auto second = start(home.path());
-    QByteArray seen;
-    EXPECT_TRUE(waitForOutput(*second, refusal, 10000, seen)) << seen.toStdString();
-    second->kill();
-    second->waitForFinished();
+    EXPECT_TRUE(second->waitForFinished(10000));
+    EXPECT_EQ(second->exitCode(), 0);
+    EXPECT_FALSE(second->readAll().contains(refusal.toUtf8()));
     EXPECT_EQ(first->state(), QProcess::Running);
 
     // A crashed program leaves its lock behind; the next start takes it over.
