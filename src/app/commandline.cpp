@@ -1,5 +1,14 @@
 #include "commandline.h"
 
+#include "demo/demoshop.h"
+#include "maintenance/bookcheck.h"
+#include "maintenance/shopcreation.h"
+#include "store/clock.h"
+#include "store/dialect.h"
+#include "store/settings.h"
+#include "store/shopdatabase.h"
+#include "store/shopfolder.h"
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace tavrin {
@@ -43,6 +52,39 @@ QString usageText()
     return u"usage: tavrin [--home DIR]\n"
            u"       tavrin --new-shop DIR [--server postgresql://user@host:port/dbname] [--demo]\n"
            u"       tavrin --check-shop DIR\n"_s;
+}
+
+int runNewShop(const CommandLine& command, const QString& shippedFolder, QStringList& out, QStringList& err)
+{
+    QStringList report;
+    QString error;
+    const ShopFiller fill = command.demo ? ShopFiller(fillDemoShop) : ShopFiller();
+    if (!createShop(command.newShop, shippedFolder, fill, &report, &error, command.server)) {
+        err << u"tavrin: "_s + error;
+        return 1;
+    }
+    out << u"new shop in "_s + command.newShop;
+    for (const QString& line : std::as_const(report))
+        out << u"  "_s + line;
+    return 0;
+}
+
+int runCheckShop(const QString& folder, QStringList& out, QStringList& err)
+{
+    // Reads only: the shop is opened read-only and nothing of it changes.
+    const QString location = shopLocation(ShopFolder(folder));
+    if (dialect::looksLikeServerAddress(location))
+        dialect::keepServerPasswordOutOfCoreFiles();
+    QString why;
+    auto db = ShopDatabase::open(location, nullptr, ShopDatabase::Access::ReadOnly, &why);
+    if (!db) {
+        err << u"tavrin: cannot open the shop database "_s + dialect::withoutPassword(location) +
+                   (why.isEmpty() ? QString() : u": "_s + dialect::withoutPassword(why));
+        return 2;
+    }
+    const BookCheck check = checkBooks(*db, Clock::now());
+    out << bookCheckReport(check);
+    return check.addsUp() ? 0 : 1;
 }
 
 } // namespace tavrin

@@ -21,4 +21,10 @@ struct CommandLine {
 CommandLine parseCommandLine(const QStringList& arguments);
 QString usageText();
 
+// Run --new-shop (the shipped files come from shippedFolder) and --check-shop: the lines for the
+// standard output go to out, the reason of a failure to err; they return the exit status. No line
+// shows a password of a server address.
+int runNewShop(const CommandLine& command, const QString& shippedFolder, QStringList& out, QStringList& err);
+int runCheckShop(const QString& folder, QStringList& out, QStringList& err);
+
 } // namespace tavrin

@@ -4,6 +4,12 @@
 #include <QUrl>
 #include <QUrlQuery>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#ifdef __linux__
+#include <sys/prctl.h>
+#endif
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace tavrin::dialect {
@@ -82,8 +88,51 @@ QHash<QString, QStringList> schemaColumns()
 
 // Connection options a shop address may carry; anything else is refused rather than passed on.
 const QStringList kAllowedOptions = {
-    u"sslmode"_s,          u"sslrootcert"_s,         u"sslcert"_s, u"sslkey"_s, u"connect_timeout"_s,
-    u"application_name"_s, u"target_session_attrs"_s};
+    u"sslmode"_s,          u"sslrootcert"_s,          u"sslcert"_s,        u"sslkey"_s, u"connect_timeout"_s,
+    u"application_name"_s, u"target_session_attrs"_s, u"channel_binding"_s};
+
+const QString kPasswordRefused = u"数据库地址里不能写密码，请把密码写入 ~/.pgpass 文件"_s;
+
+// Where the password of the first address in text lies: from the first ':' after "://" to the last
+// '@'. A password always ends at an '@' and begins after the user name's ':', so this holds every
+// password, however malformed the rest; it may hold more than the password.
+std::optional<std::pair<qsizetype, qsizetype>> passwordSpan(const QString& text)
+{
+    const qsizetype scheme = text.indexOf(u"://"_s);
+    if (scheme < 0)
+        return std::nullopt;
+    const qsizetype at = text.lastIndexOf(u'@');
+    const qsizetype colon = text.indexOf(u':', scheme + 3);
+    if (at < 0 || colon < 0 || colon > at)
+        return std::nullopt;
+    return std::make_pair(colon, at);
+}
+
+// The TLS settings of a connection: what the options ask for, with the safe defaults filled in.
+std::optional<QString> checkTls(QHash<QString, QString>& options, bool loopback)
+{
+    const QString mode = options.value(u"sslmode"_s, u"require"_s);
+    const QStringList unencrypted = {u"disable"_s, u"allow"_s, u"prefer"_s};
+    const QStringList encrypted = {u"require"_s, u"verify-ca"_s, u"verify-full"_s};
+    if (!unencrypted.contains(mode) && !encrypted.contains(mode))
+        return u"数据库地址的选项 sslmode 的值不认识: "_s + mode;
+    if (unencrypted.contains(mode) && !loopback)
+        return u"连接其他电脑上的数据库必须加密: sslmode="_s + mode +
+               u" 只能用于本机的数据库；请在服务器上打开 ssl（见 README），不写 sslmode 即可"_s;
+    const QString binding = options.value(u"channel_binding"_s, u"require"_s);
+    if (!QStringList{u"disable"_s, u"prefer"_s, u"require"_s}.contains(binding))
+        return u"数据库地址的选项 channel_binding 的值不认识: "_s + binding;
+    // Encryption alone does not prove the server: one with a certificate of its own could ask for
+    // the password in clear text. Either the password exchange is bound to the channel, or the
+    // certificate is checked.
+    if (mode == u"require"_s && binding != u"require"_s && !loopback)
+        return u"sslmode=require 时 channel_binding 只能是 require；服务器不支持时请用 sslmode=verify-full "
+               u"和 sslrootcert 验证服务器的证书"_s;
+    options.insert(u"sslmode"_s, mode);
+    if (mode == u"require"_s && !options.contains(u"channel_binding"_s))
+        options.insert(u"channel_binding"_s, binding);
+    return std::nullopt;
+}
 
 } // namespace
 
@@ -164,7 +213,9 @@ QStringList resetIdCounters(Engine engine)
 
 QString ServerAddress::text() const
 {
-    QString address = u"postgresql://"_s + user + u"@"_s + host + u":"_s + QString::number(port) + u"/"_s + database;
+    const QString shownHost = host.contains(u':') ? u"["_s + host + u"]"_s : host;
+    QString address =
+        u"postgresql://"_s + user + u"@"_s + shownHost + u":"_s + QString::number(port) + u"/"_s + database;
     if (!options.isEmpty())
         address += u"?"_s + QString(options).replace(u';', u'&');
     return address;
@@ -185,10 +236,14 @@ std::optional<ServerAddress> parseServerAddress(const QString& location, QString
     if (!looksLikeServerAddress(location))
         return fail(u"数据库地址应以 postgresql:// 开头"_s);
     const QUrl url(location, QUrl::StrictMode);
-    if (!url.isValid())
-        return fail(u"数据库地址写得不对: "_s + url.errorString());
+    if (!url.isValid()) {
+        // The reason quotes the address as written: never with what may be its password.
+        if (passwordSpan(location))
+            return fail(kPasswordRefused);
+        return fail(u"数据库地址写得不对: "_s + withoutPassword(url.errorString()));
+    }
     if (!url.password().isEmpty())
-        return fail(u"数据库地址里不能写密码，请把密码写入 ~/.pgpass 文件"_s);
+        return fail(kPasswordRefused);
     ServerAddress address;
     address.host = url.host();
     address.port = url.port(5432);
@@ -196,19 +251,62 @@ std::optional<ServerAddress> parseServerAddress(const QString& location, QString
     address.database = url.path().mid(1);
     if (address.host.isEmpty() || address.database.isEmpty() || address.database.contains(u'/'))
         return fail(u"数据库地址应写成 postgresql://用户名@服务器:端口/数据库名"_s);
-    QStringList options;
+    QHash<QString, QString> given;
+    QStringList order;
     for (const auto& [key, value] : QUrlQuery(url).queryItems(QUrl::FullyDecoded)) {
         if (!kAllowedOptions.contains(key))
             return fail(u"数据库地址里有不认识的选项: "_s + key);
+        // The client library takes the last of two values: one could undo the other.
+        if (given.contains(key))
+            return fail(u"数据库地址里的选项 "_s + key + u" 写了两次"_s);
         // The driver joins options into one connection text: a blank, quote or separator in a value
         // could add options of its own.
         for (const QChar c : value)
             if (c.isSpace() || c == u'\'' || c == u'\\' || c == u';' || c == u'=')
                 return fail(u"数据库地址的选项 "_s + key + u" 含有不允许的字符"_s);
-        options << key + u"="_s + value;
+        given.insert(key, value);
+        order << key;
     }
+    if (const auto refused = checkTls(given, isLoopbackHost(address.host)))
+        return fail(*refused);
+    for (const QString& key : {u"sslmode"_s, u"channel_binding"_s})
+        if (!order.contains(key) && given.contains(key))
+            order << key;
+    QStringList options;
+    for (const QString& key : std::as_const(order))
+        options << key + u"="_s + given.value(key);
     address.options = options.join(u';');
     return address;
+}
+
+bool isLoopbackHost(const QString& host)
+{
+    if (host.compare(u"localhost"_s, Qt::CaseInsensitive) == 0)
+        return true;
+    const QByteArray bytes = host.toLatin1();
+    in_addr v4{};
+    if (inet_pton(AF_INET, bytes.constData(), &v4) == 1)
+        return (ntohl(v4.s_addr) >> 24) == 127;
+    in6_addr v6{};
+    if (inet_pton(AF_INET6, bytes.constData(), &v6) == 1)
+        return IN6_IS_ADDR_LOOPBACK(&v6) || (IN6_IS_ADDR_V4MAPPED(&v6) && v6.s6_addr[12] == 127);
+    return false;
+}
+
+QString withoutPassword(const QString& text)
+{
+    const auto span = passwordSpan(text);
+    if (!span)
+        return text;
+    return text.left(span->first) + u":***"_s + text.mid(span->second);
+}
+
+void keepServerPasswordOutOfCoreFiles()
+{
+#ifdef __linux__
+    if (prctl(PR_SET_DUMPABLE, 0, 0, 0, 0) != 0)
+        qWarning("store: cannot keep this process out of core files");
+#endif
 }
 
 } // namespace tavrin::dialect

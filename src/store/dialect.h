@@ -40,20 +40,36 @@ QString claimCounter(Engine engine);
 QStringList resetIdCounters(Engine engine);
 
 // A shop database on a PostgreSQL server, as written in the settings:
-// postgresql://user@host:port/dbname[?sslmode=…]. The password never appears here; the client
+// postgresql://user@host:port/dbname[?option=value&…]. The password never appears here; the client
 // library reads it from ~/.pgpass or the file PGPASSFILE names.
+//
+// The connection is encrypted and the server proven, so that nobody on the network who answers at
+// the server's address learns the password: an address without TLS options connects with
+// sslmode=require and channel_binding=require (the password exchange is bound to the TLS channel,
+// which a stand-in server can neither complete nor turn into a clear-text request);
+// sslmode=verify-full or verify-ca with sslrootcert checks the server's certificate instead. An
+// unencrypted or optional TLS connection (sslmode=disable, allow, prefer) is taken only to the
+// loopback address of this computer.
 struct ServerAddress {
     QString host;
     int port = 5432;
     QString user;
     QString database;
-    QString options; // connection options, "key=value;key=value"
-    // The address as written, for messages and logs.
+    QString options; // connection options as the connection uses them, "key=value;key=value"
+    // The address with the options in use, for messages and logs.
     QString text() const;
 };
 
 bool looksLikeServerAddress(const QString& location);
-// The address, or nothing with why telling what is wrong with it.
+// The address, or nothing with why telling what is wrong with it (never the password).
 std::optional<ServerAddress> parseServerAddress(const QString& location, QString* why = nullptr);
+// Whether host names this computer itself (localhost, 127.0.0.0/8, ::1).
+bool isLoopbackHost(const QString& host);
+// text with the password of every server address in it taken out, for any message, log line or
+// output made from an address as somebody wrote it.
+QString withoutPassword(const QString& text);
+// Keeps the memory of this process out of core files and away from other processes of the same
+// user: the client library holds the server password while a server connection is configured.
+void keepServerPasswordOutOfCoreFiles();
 
 } // namespace tavrin::dialect

@@ -1,6 +1,16 @@
 #include "app/commandline.h"
+#include "store/settings.h"
+#include "store/shopfolder.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <sys/prctl.h>
+
+#include <cstdlib>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -39,6 +49,63 @@ TEST(CommandLine, ReadsTheThreeForms)
             EXPECT_EQ(line.demo, c.demo) << what;
         }
     }
+}
+
+// A program folder whose settings name a server database by the address given.
+struct ServerShopFolder {
+    explicit ServerShopFolder(const QString& address)
+    {
+        QDir().mkpath(folder.skinFolder());
+        Settings(folder.settings()).write(keys::database, address);
+    }
+    QTemporaryDir dir;
+    ShopFolder folder{dir.path()};
+};
+
+TEST(CommandLine, NoOutputShowsThePasswordOfAServerAddress)
+{
+    const char16_t* addresses[] = {
+        u"postgresql://owner:Ge-heim@db.local/shop",
+        u"postgresql://owner:Ge-heim@db.local:99999/shop",
+        u"postgres://owner:Ge/heim@db.local:99999/shop",
+        u"postgresql://owner:Ge-heim@db.local/shop?sslmode=disable",
+    };
+    for (const char16_t* text : addresses) {
+        const QString address = QString::fromUtf16(text);
+        ServerShopFolder checked(address);
+        QStringList out;
+        QStringList err;
+        EXPECT_EQ(runCheckShop(checked.folder.root(), out, err), 2) << address.toStdString();
+        EXPECT_FALSE(err.isEmpty());
+
+        QTemporaryDir target;
+        const QString newShop = target.filePath(u"shop"_s);
+        const CommandLine command = parseCommandLine({u"tavrin"_s, u"--new-shop"_s, newShop, u"--server"_s, address});
+        ASSERT_TRUE(command.error.isEmpty());
+        EXPECT_EQ(runNewShop(command, checked.dir.path(), out, err), 1);
+        EXPECT_FALSE(QFileInfo::exists(newShop)) << address.toStdString();
+
+        const QString shown = (out + err).join(u'\n');
+        EXPECT_FALSE(shown.contains(u"heim"_s)) << shown.toStdString();
+    }
+}
+
+TEST(CommandLine, CheckingAServerShopKeepsTheProcessOutOfCoreFiles)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            if (prctl(PR_GET_DUMPABLE, 0, 0, 0, 0) != 1)
+                std::_Exit(2);
+            {
+                ServerShopFolder checked(u"postgresql://owner@127.0.0.1:1/shop?connect_timeout=2"_s);
+                QStringList out;
+                QStringList err;
+                runCheckShop(checked.folder.root(), out, err);
+            }
+            std::_Exit(prctl(PR_GET_DUMPABLE, 0, 0, 0, 0) == 0 ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 } // namespace

@@ -6,13 +6,19 @@
 #include "store/words.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QMap>
 #include <QSet>
 #include <QTemporaryDir>
 
 #include "testsupport.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/prctl.h>
+
+#include <cstdlib>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -119,6 +125,98 @@ TEST(ShopCreation, OnAServerTheSettingsNameTheDatabase)
     EXPECT_FALSE(createShop(target.filePath(u"office"_s), shipped.dir.path(), {}, nullptr, &error, server.address()));
     EXPECT_TRUE(error.contains(u"已经有数据表"_s)) << error.toStdString();
     EXPECT_EQ(db->staff().size(), 1);
+}
+
+// Every file under folder with its bytes, to see that a refused creation changed nothing.
+QMap<QString, QByteArray> contents(const QString& folder)
+{
+    QMap<QString, QByteArray> files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QFile f(it.next());
+        f.open(QIODevice::ReadOnly);
+        files.insert(f.fileName(), f.readAll());
+    }
+    return files;
+}
+
+TEST(ShopCreation, RefusesAFolderThatHoldsSettingsOrADatabase)
+{
+    Shipped shipped;
+    // A server shop's folder has settings but no bat.mdb; a copied shop may have bat.mdb alone.
+    for (const QString& existing : {u"skine/sinfo.ini"_s, u"bat.mdb"_s}) {
+        QTemporaryDir target;
+        QDir(target.path()).mkpath(u"skine"_s);
+        QFile f(target.filePath(existing));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[user]\r\ndatabase=postgresql://owner@db.local/shop\r\n");
+        f.close();
+        QFile grd(target.filePath(u"pri.grd"_s));
+        ASSERT_TRUE(grd.open(QIODevice::WriteOnly));
+        grd.write("the shop's own template");
+        grd.close();
+        const auto before = contents(target.path());
+
+        QString error;
+        EXPECT_FALSE(createShop(target.path(), shipped.dir.path(), {}, nullptr, &error)) << existing.toStdString();
+        EXPECT_TRUE(error.contains(existing)) << error.toStdString();
+        EXPECT_EQ(contents(target.path()), before) << existing.toStdString();
+        EXPECT_FALSE(QDir(target.filePath(u"autobak"_s)).exists());
+    }
+}
+
+TEST(ShopCreation, ARefusedServerAddressWritesNothingAndIsNeverShownWithItsPassword)
+{
+    Shipped shipped;
+    const char16_t* addresses[] = {
+        u"postgresql://owner:Ge-heim@db.local/shop",
+        u"postgresql://owner:Ge-heim@db.local:99999/shop",
+        u"postgresql://owner@db.local/shop?sslmode=disable",
+        u"postgresql://owner@db.local/shop?sslmode=require&channel_binding=disable",
+    };
+    for (const char16_t* text : addresses) {
+        const QString address = QString::fromUtf16(text);
+        QTemporaryDir target;
+        const QString folder = target.filePath(u"shop"_s);
+        QString error;
+        EXPECT_FALSE(createShop(folder, shipped.dir.path(), {}, nullptr, &error, address)) << address.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(folder)) << address.toStdString();
+        EXPECT_FALSE(error.isEmpty());
+        EXPECT_FALSE(error.contains(u"heim"_s)) << error.toStdString();
+    }
+}
+
+TEST(ShopCreation, AFailedCreationLeavesNoSettingsAndCanBeTriedAgain)
+{
+    Shipped shipped;
+    QTemporaryDir target;
+    const ShopFolder folder(target.filePath(u"shop"_s));
+    QString error;
+    // Nobody answers on port 1.
+    EXPECT_FALSE(createShop(folder.root(), shipped.dir.path(), {}, nullptr, &error,
+                            u"postgresql://owner@127.0.0.1:1/shop?connect_timeout=2"_s));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(folder.settings()));
+    EXPECT_TRUE(createShop(folder.root(), shipped.dir.path(), {}, nullptr, &error)) << error.toStdString();
+    EXPECT_EQ(shopLocation(folder), folder.database());
+}
+
+TEST(ShopCreation, AServerShopKeepsTheProcessOutOfCoreFiles)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            if (prctl(PR_GET_DUMPABLE, 0, 0, 0, 0) != 1)
+                std::_Exit(2);
+            {
+                Shipped shipped;
+                QTemporaryDir target;
+                createShop(target.filePath(u"shop"_s), shipped.dir.path(), {}, nullptr, nullptr,
+                           u"postgresql://owner@127.0.0.1:1/shop?connect_timeout=2"_s);
+            }
+            std::_Exit(prctl(PR_GET_DUMPABLE, 0, 0, 0, 0) == 0 ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QThread>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -31,32 +32,113 @@ TEST(ServerAddress, WrongAddressesAreRefusedWithAReason)
         const char16_t* reason;
     } cases[] = {
         {u"postgresql://owner:secret@db.local/shop", u"不能写密码"},
+        {u"postgresql://owner:secret@db.local:99999/shop", u"不能写密码"},
+        {u"postgresql://owner:se/cret@db.local/shop", u"不能写密码"},
+        {u"postgresql://owner@db.local:99999/shop", u"写得不对"},
         {u"mysql://owner@db.local/shop", u"postgresql://"},
         {u"postgresql://owner@db.local/", u"数据库名"},
         {u"postgresql://owner@/shop", u"数据库名"},
         {u"postgresql://owner@db.local/shop?host=evil", u"不认识的选项"},
         {u"postgresql://owner@db.local/shop?sslmode=require%20host=evil", u"不允许的字符"},
         {u"postgresql://owner@db.local/shop?application_name=a;b", u"不允许的字符"},
+        // Another computer is reached encrypted, and either the password exchange is bound to the
+        // channel or the certificate is checked.
+        {u"postgresql://owner@db.local/shop?sslmode=disable", u"必须加密"},
+        {u"postgresql://owner@db.local/shop?sslmode=allow", u"必须加密"},
+        {u"postgresql://owner@db.local/shop?sslmode=prefer", u"必须加密"},
+        {u"postgresql://owner@192.168.1.10/shop?sslmode=prefer", u"必须加密"},
+        {u"postgresql://owner@127.0.0.1.evil.example/shop?sslmode=disable", u"必须加密"},
+        {u"postgresql://owner@[::2]/shop?sslmode=disable", u"必须加密"},
+        {u"postgresql://owner@db.local/shop?sslmode=sometimes", u"sslmode 的值不认识"},
+        {u"postgresql://owner@db.local/shop?channel_binding=disable", u"channel_binding 只能是 require"},
+        {u"postgresql://owner@db.local/shop?sslmode=require&channel_binding=prefer", u"channel_binding 只能是 require"},
+        {u"postgresql://owner@db.local/shop?channel_binding=always", u"channel_binding 的值不认识"},
+        {u"postgresql://owner@db.local/shop?sslmode=verify-full&sslmode=disable", u"写了两次"},
     };
     for (const auto& c : cases) {
         const QString address = QString::fromUtf16(c.address);
         QString why;
         EXPECT_FALSE(dialect::parseServerAddress(address, &why)) << address.toStdString();
         EXPECT_TRUE(why.contains(QString::fromUtf16(c.reason))) << address.toStdString() << " → " << why.toStdString();
+        EXPECT_FALSE(why.contains(u"cret"_s)) << why.toStdString();
         if (dialect::looksLikeServerAddress(address)) {
             ShopDatabase::OpenError error = ShopDatabase::OpenError::None;
             EXPECT_FALSE(ShopDatabase::open(address, &error));
             EXPECT_EQ(error, ShopDatabase::OpenError::BadAddress) << address.toStdString();
         }
     }
-    const auto good = dialect::parseServerAddress(u"postgresql://owner@db.local:6543/shop?sslmode=require"_s);
+    const auto good = dialect::parseServerAddress(u"postgresql://owner@db.local:6543/shop?connect_timeout=5"_s);
     ASSERT_TRUE(good);
     EXPECT_EQ(good->host, u"db.local"_s);
     EXPECT_EQ(good->port, 6543);
     EXPECT_EQ(good->user, u"owner"_s);
     EXPECT_EQ(good->database, u"shop"_s);
-    EXPECT_EQ(good->options, u"sslmode=require"_s);
+    EXPECT_EQ(good->options, u"connect_timeout=5;sslmode=require;channel_binding=require"_s);
     EXPECT_EQ(dialect::parseServerAddress(u"postgres://owner@db.local/shop"_s)->port, 5432);
+}
+
+TEST(ServerAddress, ConnectsEncryptedWithTheServerProven)
+{
+    const struct {
+        const char16_t* address;
+        const char16_t* options;
+    } cases[] = {
+        {u"postgresql://owner@db.local/shop", u"sslmode=require;channel_binding=require"},
+        {u"postgresql://owner@127.0.0.1/shop", u"sslmode=require;channel_binding=require"},
+        {u"postgresql://owner@db.local/shop?sslmode=require", u"sslmode=require;channel_binding=require"},
+        {u"postgresql://owner@db.local/shop?channel_binding=require", u"channel_binding=require;sslmode=require"},
+        {u"postgresql://owner@db.local/shop?sslmode=verify-full&sslrootcert=/etc/tavrin/ca.crt",
+         u"sslmode=verify-full;sslrootcert=/etc/tavrin/ca.crt"},
+        {u"postgresql://owner@db.local/shop?sslmode=verify-ca&sslrootcert=/etc/tavrin/ca.crt&channel_binding=disable",
+         u"sslmode=verify-ca;sslrootcert=/etc/tavrin/ca.crt;channel_binding=disable"},
+        // This computer itself may be reached as its owner likes.
+        {u"postgresql://owner@127.0.0.1/shop?sslmode=disable", u"sslmode=disable"},
+        {u"postgresql://owner@127.8.9.10/shop?sslmode=allow", u"sslmode=allow"},
+        {u"postgresql://owner@localhost/shop?sslmode=prefer", u"sslmode=prefer"},
+        {u"postgresql://owner@[::1]/shop?sslmode=disable", u"sslmode=disable"},
+        {u"postgresql://owner@localhost/shop?sslmode=require&channel_binding=disable",
+         u"sslmode=require;channel_binding=disable"},
+    };
+    for (const auto& c : cases) {
+        const QString address = QString::fromUtf16(c.address);
+        QString why;
+        const auto parsed = dialect::parseServerAddress(address, &why);
+        ASSERT_TRUE(parsed) << address.toStdString() << " → " << why.toStdString();
+        EXPECT_EQ(parsed->options, QString::fromUtf16(c.options)) << address.toStdString();
+        // What messages show is read back the same.
+        const auto again = dialect::parseServerAddress(parsed->text());
+        ASSERT_TRUE(again) << parsed->text().toStdString();
+        EXPECT_EQ(again->host, parsed->host);
+        EXPECT_EQ(again->options, parsed->options);
+    }
+}
+
+TEST(ServerAddress, TheLoopbackAddressIsThisComputerOnly)
+{
+    for (const char16_t* host : {u"localhost", u"LocalHost", u"127.0.0.1", u"127.255.0.3", u"::1", u"::ffff:127.0.0.1"})
+        EXPECT_TRUE(dialect::isLoopbackHost(QString::fromUtf16(host))) << QString::fromUtf16(host).toStdString();
+    for (const char16_t* host : {u"db.local", u"128.0.0.1", u"10.127.0.1", u"::2", u"localhost.evil.example",
+                                 u"127.0.0.1.evil.example", u"localhost,db.local", u""})
+        EXPECT_FALSE(dialect::isLoopbackHost(QString::fromUtf16(host))) << QString::fromUtf16(host).toStdString();
+}
+
+TEST(ServerAddress, TextsMadeFromAnAddressNeverShowItsPassword)
+{
+    const struct {
+        const char16_t* text;
+        const char16_t* shown;
+    } cases[] = {
+        {u"postgresql://owner:secret@db.local:5432/shop", u"postgresql://owner:***@db.local:5432/shop"},
+        {u"cannot open postgresql://owner:secret@db.local:99999/shop",
+         u"cannot open postgresql://owner:***@db.local:99999/shop"},
+        {u"postgresql://owner:s@c:r/et@db.local/shop", u"postgresql://owner:***@db.local/shop"},
+        {u"source was \"postgres://owner:secret@db.local:99999/shop\"; port was 99999",
+         u"source was \"postgres://owner:***@db.local:99999/shop\"; port was 99999"},
+        {u"postgresql://owner@db.local:5432/shop", u"postgresql://owner@db.local:5432/shop"},
+        {u"/home/shop/bat.mdb", u"/home/shop/bat.mdb"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(dialect::withoutPassword(QString::fromUtf16(c.text)), QString::fromUtf16(c.shown));
 }
 
 class OnServer : public ::testing::Test {
@@ -79,6 +161,18 @@ TEST_F(OnServer, AServerThatCannotBeReachedSaysSo)
         ShopDatabase::open(u"postgresql://tavrin@127.0.0.1:1/shop"_s, &error, ShopDatabase::Access::ReadWrite, &why));
     EXPECT_EQ(error, ShopDatabase::OpenError::Unreachable);
     EXPECT_FALSE(why.isEmpty());
+}
+
+TEST_F(OnServer, AShopThatChecksTheServersCertificateConnects)
+{
+    const QString certificate = qEnvironmentVariable("TAVRIN_TEST_SERVER_CERT");
+    if (certificate.isEmpty())
+        GTEST_SKIP() << "the test server names no certificate (TAVRIN_TEST_SERVER_CERT)";
+    QUrl address(f->location());
+    address.setQuery(u"sslmode=verify-full&sslrootcert="_s + certificate);
+    QString why;
+    EXPECT_TRUE(ShopDatabase::open(address.toString(), nullptr, ShopDatabase::Access::ReadWrite, &why))
+        << why.toStdString();
 }
 
 TEST_F(OnServer, ANewShopNeedsAnEmptyDatabase)
