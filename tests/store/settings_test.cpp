@@ -1,3 +1,4 @@
+#include "reliability/mounts.h"
 #include "store/settings.h"
 #include "store/words.h"
 
@@ -6,6 +7,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 #include <unistd.h>
 
@@ -96,15 +99,24 @@ TEST_F(SettingsFile, WritingCreatesTheFileButNotTheFolder)
     EXPECT_FALSE(QFile::exists(dir.filePath(u"nowhere"_s)));
 }
 
+// Read-only by its permissions, and for root, whom permissions do not stop, by a read-only bind
+// mount over the file as well.
 TEST_F(SettingsFile, AReadOnlyFileKeepsItsValues)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "file permissions do not bind root";
     writeRaw("[user]\r\nmoshi=1\r\n");
     QFile::setPermissions(path(), QFile::ReadOwner);
+    std::optional<test::Mount> readOnly;
+    if (geteuid() == 0) {
+        readOnly.emplace(test::Mount::readOnly(path()));
+        if (readOnly->failed())
+            GTEST_SKIP() << readOnly->why().toStdString();
+    }
     const Settings s(path());
     s.write(keys::mode, u"2"_s);
     EXPECT_EQ(s.read(keys::mode), u"1"_s);
+    EXPECT_EQ(raw(), QByteArray("[user]\r\nmoshi=1\r\n"));
+    EXPECT_EQ(QDir(dir.filePath(u"skine"_s)).entryList(QDir::Files | QDir::Hidden), QStringList{u"sinfo.ini"_s});
+    readOnly.reset();
     QFile::setPermissions(path(), QFile::ReadOwner | QFile::WriteOwner);
 }
 
