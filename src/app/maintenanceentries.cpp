@@ -20,7 +20,7 @@ void MainWindow::connectMaintenanceEntries()
 {
     connect(menuEntry(u"软件设置"_s), &QAction::triggered, this, [this] {
         SettingsWindow window(m_context.folder, m_context.settings, m_context.session.bossMode, this);
-        if (window.exec() == SettingsWindow::EndProgram) {
+        if (window.exec() == SettingsWindow::EndProgram && windowsLetProgramEnd()) {
             // Ending here keeps the counter notes as every other way out does.
             saveNotes();
             endProgram(0);

@@ -10,6 +10,7 @@
 #include "maintenance/aboutwindow.h"
 #include "maintenance/exitwindow.h"
 #include "staff/ownerpasswordwindows.h"
+#include "stock/stockinwindow.h"
 #include "stockview/stockdetailwindow.h"
 #include "store/clock.h"
 #include "store/datetimetext.h"
@@ -596,8 +597,19 @@ void MainWindow::saveNotes()
         m_context.db->setNotes(m_notes->toPlainText());
 }
 
+bool MainWindow::windowsLetProgramEnd()
+{
+    // Each window that holds work not yet booked asks its own question; "取消" keeps the program.
+    for (auto* window : findChildren<StockInWindow*>())
+        if (window->isVisible() && !window->settleBeforeEnding())
+            return false;
+    return true;
+}
+
 void MainWindow::requestClose()
 {
+    if (!windowsLetProgramEnd())
+        return;
     saveNotes();
     ExitWindow exit(*m_context.db, m_context.folder, m_context.settings, this);
     if (exit.exec() != ExitWindow::Cancel)

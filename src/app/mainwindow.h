@@ -93,6 +93,8 @@ private:
     void openOwnerPasswordChange();
     void openHandover();
     void endProgram(int code);
+    // Asks every open window that holds unsaved work before the program ends; false to go on.
+    bool windowsLetProgramEnd();
 
     // The entries of the owner's windows, one file each (src/app/*entries.cpp): each connects its
     // menu entries, toolbar buttons and handover-window links to its windows.

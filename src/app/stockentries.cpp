@@ -24,8 +24,8 @@ void MainWindow::connectStockEntries()
         StockHost host;
         host.user = [this] { return m_context.session.user; };
         host.barOnly = m_context.session.barOnly();
-        host.purchasesAllowed = menuEntry(u"商品进货"_s)->isEnabled();
-        host.catalogueAllowed = menuEntry(u"商品管理"_s)->isEnabled();
+        host.purchasesAllowed = [this] { return m_context.session.granted(governed::stockIn); };
+        host.catalogueAllowed = [this] { return m_context.session.granted(governed::catalogue); };
         host.appendLog = [this](const QList<LogEntry>& entries) { appendLog(entries); };
         host.refillGoods = refillGoods;
         return host;

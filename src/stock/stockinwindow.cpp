@@ -101,11 +101,11 @@ StockInWindow::StockInWindow(ShopDatabase& db, StockHost host, bool onManagement
     buildPendingPart();
     m_tabs->raise();
 
-    if (!m_host.catalogueAllowed) {
+    if (!m_host.catalogueAllowed()) {
         m_tabs->setTabEnabled(1, false);
         m_tabs->setCurrentIndex(0);
     }
-    if (!m_host.purchasesAllowed) {
+    if (!m_host.purchasesAllowed()) {
         m_tabs->setTabEnabled(0, false);
         m_tabs->setCurrentIndex(1);
     }
@@ -325,6 +325,11 @@ void StockInWindow::updatePendingTotal()
 
 bool StockInWindow::book()
 {
+    // The user may have changed since the window opened (a handover, boss mode left).
+    if (!m_host.purchasesAllowed()) {
+        showMessage(u"您没有使用该功能的权限！"_s, MessageIcon::Warning, QMessageBox::Ok, kDefaultMessageTitle, this);
+        return false;
+    }
     const QList<QStringList> lines = m_pending->rows()->rows();
     int failedLine = -1;
     const PurchaseBooking result = bookPurchases(m_db, lines, m_host.user(), m_host.barOnly, &failedLine);
@@ -354,17 +359,27 @@ void StockInWindow::save()
 
 void StockInWindow::reject()
 {
-    if (pendingSum(m_pending->rows()->rows()) > kTolerance) {
-        const auto answer =
-            showMessage(u"商品数据还没有保存，是否保存此次进货！！！"_s, MessageIcon::Question,
-                        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, kDefaultMessageTitle, this);
-        if (answer == QMessageBox::Cancel)
-            return;
-        // A save that failed keeps the window and its lines, so that no purchase is lost unseen.
-        if (answer == QMessageBox::Yes && !book())
-            return;
-    }
-    finish(QDialog::Rejected);
+    if (settleBeforeEnding())
+        finish(QDialog::Rejected);
+}
+
+bool StockInWindow::holdsUnsavedWork() const
+{
+    return m_pending->rows()->rowCount() > 0;
+}
+
+bool StockInWindow::settleBeforeEnding()
+{
+    // Any pending line counts, also when the lines add up to nothing (a return beside a purchase).
+    if (!holdsUnsavedWork())
+        return true;
+    const auto answer =
+        showMessage(u"商品数据还没有保存，是否保存此次进货！！！"_s, MessageIcon::Question,
+                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, kDefaultMessageTitle, this);
+    if (answer == QMessageBox::Cancel)
+        return false;
+    // A save that failed keeps the window and its lines, so that no purchase is lost unseen.
+    return answer != QMessageBox::Yes || book();
 }
 
 void StockInWindow::finish(int result)
@@ -377,6 +392,10 @@ void StockInWindow::finish(int result)
 
 void StockInWindow::addArticle()
 {
+    if (!m_host.catalogueAllowed()) {
+        showMessage(u"您没有使用该功能的权限！"_s, MessageIcon::Warning, QMessageBox::Ok, kDefaultMessageTitle, this);
+        return;
+    }
     AddArticleWindow window(m_db, articleTypes(m_db.articles()), this);
     if (window.exec() != QDialog::Accepted)
         return;
@@ -386,6 +405,10 @@ void StockInWindow::addArticle()
 
 void StockInWindow::editArticle()
 {
+    if (!m_host.catalogueAllowed()) {
+        showMessage(u"您没有使用该功能的权限！"_s, MessageIcon::Warning, QMessageBox::Ok, kDefaultMessageTitle, this);
+        return;
+    }
     const int row = m_catalogue->currentRow();
     if (row < 0) {
         showMessage(u"请选中要修改的商品！"_s, MessageIcon::Information, QMessageBox::Ok, kDefaultMessageTitle, this);
@@ -400,6 +423,10 @@ void StockInWindow::editArticle()
 
 void StockInWindow::deleteArticle()
 {
+    if (!m_host.catalogueAllowed()) {
+        showMessage(u"您没有使用该功能的权限！"_s, MessageIcon::Warning, QMessageBox::Ok, kDefaultMessageTitle, this);
+        return;
+    }
     const int row = m_catalogue->currentRow();
     if (row < 0) {
         showMessage(u"请选中要删除的商品！"_s, MessageIcon::Information, QMessageBox::Ok, kDefaultMessageTitle, this);

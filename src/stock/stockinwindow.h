@@ -24,8 +24,11 @@ class RefillingBox;
 struct StockHost {
     std::function<QString()> user; // written as 经手
     bool barOnly = false;          // purchases go straight into the bar
-    bool purchasesAllowed = true;  // the user may book purchases ("商品进货")
-    bool catalogueAllowed = true;  // the user may manage the catalogue ("商品管理")
+    // Whether the user logged in now may book purchases ("商品进货") and manage the catalogue
+    // ("商品管理"): asked when the window opens and again at each booking, as the user may change
+    // while the window stays open beside the counter.
+    std::function<bool()> purchasesAllowed = [] { return true; };
+    std::function<bool()> catalogueAllowed = [] { return true; };
     // Adds the entries of one booking to the operation log.
     std::function<void(const QList<LogEntry>&)> appendLog;
     // Refills the main window's goods list after stock or articles changed.
@@ -69,6 +72,11 @@ public:
 
     // Closing (close box, Escape, "退出" at the bottom): asks about pending lines first.
     void reject() override;
+    // Pending lines not yet booked (whatever their total).
+    bool holdsUnsavedWork() const;
+    // Before the program ends: with pending lines, asks whether to book them first. False when
+    // the user cancelled or the booking failed (the program then goes on, lines kept).
+    bool settleBeforeEnding();
 
 private:
     QWidget* buildGoodsTab();

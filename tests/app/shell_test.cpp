@@ -2,6 +2,8 @@
 #include "dialogs.h"
 #include "history/historywindow.h"
 #include "shellfixture.h"
+#include "stock/stockin.h"
+#include "stock/stockinwindow.h"
 #include "stockview/stockdetailwindow.h"
 #include "store/words.h"
 #include "ui/messagebox.h"
@@ -131,7 +133,6 @@ TEST(Rights, FlagsOpenExactlyTheirEntries)
     }
 }
 
-TEST(BossMode, OwnerLoginOpensEverything)
 TEST(Rights, NoWayLeadsIntoTheHandoverHistoryWithoutItsRight)
 {
     ShellFixture f(allDeniedFlags());
@@ -165,6 +166,72 @@ TEST(Rights, WindowsLeftOpenFollowTheUserWhoIsLoggedIn)
         EXPECT_FALSE(window->isVisible());
 }
 
+// The stock-in window of "商品入货", opened in boss mode beside the counter of a member without
+// any right, with one pending line of a free sample (its total is 0).
+struct StockInBesideTheCounter {
+    StockInBesideTheCounter()
+    {
+        cola = f.context->db->insertArticle({u"饮料"_s, u"可乐"_s, u"2.50"_s, 0, {}, {}});
+        EXPECT_TRUE(f.logIn(u"小王"_s, u"1111"_s));
+        f.context->session.enterBossMode();
+        f.window().applyLoginState();
+        f.window().goodsList()->selectRow(0);
+        onNextDialog([](QDialog* d) { d->reject(); }); // the purchase entry, left
+        f.window().menuEntry(u"商品入货"_s)->trigger();
+        window = f.window().findChild<StockInWindow*>();
+        EXPECT_TRUE(window && window->isVisible());
+        if (window)
+            window->pendingList()->rows()->insertAtTop(
+                pendingLine(QString::number(cola), u"可乐"_s, u"饮料"_s, u"1"_s, u"24"_s, u"0"_s));
+    }
+    ShellFixture f{allDeniedFlags()};
+    qint64 cola = 0;
+    StockInWindow* window = nullptr;
+};
+
+TEST(Rights, AStockInWindowLeftOpenAsksForTheRightWhenItBooks)
+{
+    StockInBesideTheCounter s;
+    ASSERT_TRUE(s.window);
+    s.f.window().toolbarAction(0)->trigger(); // boss mode off: 小王 may not book purchases
+    ASSERT_FALSE(s.f.context->session.bossMode);
+    MessageRecorder messages;
+    s.window->save();
+    EXPECT_EQ(messages.texts(), QStringList{u"您没有使用该功能的权限！"_s});
+    EXPECT_EQ(s.f.context->db->article(s.cola)->warehouse, u"0"_s);
+    EXPECT_EQ(s.window->pendingList()->rows()->rowCount(), 1);
+}
+
+TEST(MainWindow, EndingAsksAWindowWithPendingLinesFirst)
+{
+    StockInBesideTheCounter s;
+    ASSERT_TRUE(s.window);
+    bool ended = false;
+    s.f.window().setExitHandler([&](int) { ended = true; });
+    {
+        MessageRecorder messages;
+        messages.answerWith(QMessageBox::Cancel);
+        s.f.window().requestClose();
+        EXPECT_EQ(messages.texts(), QStringList{u"商品数据还没有保存，是否保存此次进货！！！"_s});
+    }
+    EXPECT_FALSE(ended);
+    EXPECT_TRUE(s.window->isVisible());
+    EXPECT_EQ(s.window->pendingList()->rows()->rowCount(), 1);
+
+    // Booked first, then the exit window as always.
+    MessageRecorder messages;
+    messages.answerWith(QMessageBox::Yes);
+    onNextDialog([](QDialog* d) { clickButton(d, u"直接退出"_s); });
+    s.f.window().requestClose();
+    EXPECT_TRUE(ended);
+    // The program closed its connection on ending: read the shop as the next start would.
+    const auto shop = ShopDatabase::open(s.f.context->folder.database());
+    ASSERT_TRUE(shop);
+    ASSERT_TRUE(shop->article(s.cola));
+    EXPECT_EQ(shop->article(s.cola)->warehouse, u"24"_s);
+}
+
+TEST(BossMode, OwnerLoginOpensEverything)
 {
     ShellFixture f(allDeniedFlags());
     ASSERT_TRUE(f.logIn(u"BOSS"_s, u"168"_s));
@@ -268,17 +335,27 @@ TEST(MainWindow, LayoutFollowsTheClientSize)
 {
     ShellFixture f;
     MainWindow& w = f.window();
+    const int width = 1000;
     w.show();
-    w.resize(1000, 700);
+    w.resize(width, 700);
     QApplication::processEvents();
-    ASSERT_EQ(w.client()->width(), 1000);
+    ASSERT_EQ(w.client()->width(), width);
     const int h = w.clientHeight();
-    EXPECT_EQ(w.goodsList()->geometry(), QRect(146, 77, 650, h - 182));
-    EXPECT_EQ(w.goodsList()->width(8), 121);
-    EXPECT_EQ(w.logList()->geometry(), QRect(146, h - 102, 650, 80));
-    EXPECT_EQ(w.logList()->width(2), 121);
-    EXPECT_EQ(w.client()->findChild<QWidget*>(u"分组框4"_s)->geometry(), QRect(805, 76, 190, h - 200));
-    EXPECT_EQ(w.client()->findChild<QWidget*>(u"分组框2"_s)->geometry(), QRect(805, h - 125, 190, 104));
+    // Between the notes column (146 from the left) and the right-hand panels (190 wide, 5 from the
+    // right edge, 9 apart from the list): width − 146 − 9 − 190 − 5 = width − 350. The goods list
+    // ends 3 above the log, which is 80 high and ends 22 above the bottom: h − 22 − 80 − 3 − 77.
+    const int listWidth = width - 146 - 9 - 190 - 5;
+    const int panelsLeft = width - 5 - 190;
+    EXPECT_EQ(w.goodsList()->geometry(), QRect(146, 77, listWidth, h - 22 - 80 - 3 - 77));
+    EXPECT_EQ(w.logList()->geometry(), QRect(146, h - 22 - 80, listWidth, 80));
+    // The name column takes what the list's other columns leave: width − 879.
+    EXPECT_EQ(w.goodsList()->width(8), width - 879);
+    EXPECT_EQ(w.logList()->width(2), width - 879);
+    // The shift panel, 104 high, ends 21 above the bottom; the panel above it starts below the
+    // top bar (76) and ends 1 above it.
+    EXPECT_EQ(w.client()->findChild<QWidget*>(u"分组框2"_s)->geometry(), QRect(panelsLeft, h - 21 - 104, 190, 104));
+    EXPECT_EQ(w.client()->findChild<QWidget*>(u"分组框4"_s)->geometry(),
+              QRect(panelsLeft, 76, 190, h - 21 - 104 - 1 - 76 + 2));
     w.hide();
 }
 

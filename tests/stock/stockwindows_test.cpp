@@ -156,7 +156,7 @@ TEST_F(StockIn, OpensOnTheTabTheRightsAllow)
     }
     {
         StockHost h = host(true);
-        h.catalogueAllowed = false;
+        h.catalogueAllowed = [] { return false; };
         StockInWindow w(*f.db, h, false);
         EXPECT_FALSE(w.tabs()->isTabEnabled(1));
         EXPECT_EQ(label(&w, u"入库位置"_s), u"入库到吧台"_s);
@@ -164,7 +164,7 @@ TEST_F(StockIn, OpensOnTheTabTheRightsAllow)
     }
     {
         StockHost h = host();
-        h.purchasesAllowed = false;
+        h.purchasesAllowed = [] { return false; };
         StockInWindow w(*f.db, h, false);
         EXPECT_FALSE(w.tabs()->isTabEnabled(0));
         EXPECT_EQ(w.tabs()->currentIndex(), 1);
@@ -302,12 +302,13 @@ TEST_F(StockIn, ClosingAsksAboutPendingLines)
     }
     EXPECT_EQ(f.db->article(cola)->warehouse, u"10"_s);
     {
-        // Lines that cost nothing make no pending total: nothing is asked and they are dropped.
+        // Lines that cost nothing (a free sample) are purchases all the same: they are asked about.
         StockInWindow w(*f.db, host(), false);
         enter(w, cola, u"1"_s, u"0"_s);
         messages.clear();
+        messages.answerWith(QMessageBox::No);
         clickButton(&w, u"退出"_s);
-        EXPECT_TRUE(messages.texts().isEmpty());
+        EXPECT_EQ(messages.texts(), QStringList{u"商品数据还没有保存，是否保存此次进货！！！"_s});
     }
     {
         StockInWindow w(*f.db, host(), false);
