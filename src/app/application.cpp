@@ -67,13 +67,14 @@ int runApplication(const QString& home)
         if (login.exec() != QDialog::Accepted)
             return 0;
     }
+    // The first start's settings (the sort among them) are written before the goods list is filled.
+    if (context.settings.isFreshInstallation())
+        context.settings.writeFreshInstallationValues();
     if (!window.restore())
         return 1;
     window.applyLoginState();
     context.session.shopName = context.db->shopName();
     window.setWindowTitle(u"["_s + context.session.shopName + u"]Tavrin"_s);
-    if (context.settings.isFreshInstallation())
-        context.settings.writeFreshInstallationValues();
     window.showMaximized();
     return QApplication::exec();
 }
