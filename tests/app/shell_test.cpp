@@ -351,11 +351,11 @@ TEST(MainWindow, LayoutFollowsTheClientSize)
     // The name column takes what the list's other columns leave: width − 879.
     EXPECT_EQ(w.goodsList()->width(8), width - 879);
     EXPECT_EQ(w.logList()->width(2), width - 879);
-    // The shift panel, 104 high, ends 21 above the bottom; the panel above it starts below the
-    // top bar (76) and ends 1 above it.
-    EXPECT_EQ(w.client()->findChild<QWidget*>(u"分组框2"_s)->geometry(), QRect(panelsLeft, h - 21 - 104, 190, 104));
-    EXPECT_EQ(w.client()->findChild<QWidget*>(u"分组框4"_s)->geometry(),
-              QRect(panelsLeft, 76, 190, h - 21 - 104 - 1 - 76 + 2));
+    // The shift panel, 104 high, ends 21 above the bottom; the panel above it runs from below the
+    // top bar (76) down to the shift panel's top line, which the two share.
+    const int shiftTop = h - 21 - 104;
+    EXPECT_EQ(w.client()->findChild<QWidget*>(u"分组框2"_s)->geometry(), QRect(panelsLeft, shiftTop, 190, 104));
+    EXPECT_EQ(w.client()->findChild<QWidget*>(u"分组框4"_s)->geometry(), QRect(panelsLeft, 76, 190, shiftTop + 1 - 76));
     w.hide();
 }
 

@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 using namespace Qt::Literals::StringLiterals;
 using tavrin::test::at;
 using tavrin::test::clickButton;
@@ -47,11 +49,16 @@ protected:
         ASSERT_EQ(f.window().counter()->takings(), u"7.50"_s);
     }
 
-    // Opens the handover window and lets act work in it.
-    void inHandoverWindow(std::function<void(QDialog*)> act)
+    // Opens the handover window and lets act work in it; false when no window opened.
+    bool inHandoverWindow(std::function<void(QDialog*)> act)
     {
-        onNextDialog(std::move(act));
+        auto seen = std::make_shared<bool>(false);
+        onNextDialog([seen, act = std::move(act)](QDialog* d) {
+            *seen = true;
+            act(d);
+        });
         f.window().menuEntry(u"交班"_s)->trigger();
+        return *seen;
     }
 
     ShellFixture f;
@@ -60,7 +67,7 @@ protected:
 
 TEST_F(HandoverDesk, WindowShowsTheShiftsAndAddsUpTheTakings)
 {
-    inHandoverWindow([](QDialog* d) {
+    const bool opened = inHandoverWindow([](QDialog* d) {
         auto label = [d](const QString& name) { return d->findChild<QLabel*>(name)->text(); };
         EXPECT_EQ(d->windowTitle(), u"交班结算情况："_s);
         EXPECT_EQ(d->width(), HandoverWindow::kNarrow);
@@ -77,8 +84,9 @@ TEST_F(HandoverDesk, WindowShowsTheShiftsAndAddsUpTheTakings)
         EXPECT_EQ(label(u"透明标签6"_s), u"12.50"_s);
         d->findChild<QLineEdit*>(u"编辑框4"_s)->setText(u"abc"_s);
         EXPECT_EQ(label(u"透明标签6"_s), u"12.50"_s);
+        // The remark holds 32 GBK bytes; 20 Chinese characters take 2 bytes each.
         d->findChild<QLineEdit*>(u"编辑框3"_s)->setText(u"一二三四五六七八九十一二三四五六七八九十"_s);
-        EXPECT_EQ(label(u"透明标签14"_s), u"-8"_s);
+        EXPECT_EQ(label(u"透明标签14"_s), QString::number(32 - 20 * 2));
         d->findChild<QCheckBox*>(u"选择框3"_s)->setChecked(true);
         EXPECT_EQ(d->width(), HandoverWindow::kWide);
         EXPECT_TRUE(d->findChild<QPlainTextEdit*>(u"超级编辑框1"_s)->toPlainText().contains(u"当班网费："_s));
@@ -86,6 +94,7 @@ TEST_F(HandoverDesk, WindowShowsTheShiftsAndAddsUpTheTakings)
         EXPECT_EQ(d->width(), HandoverWindow::kNarrow);
         clickButton(d, u"取 消"_s);
     });
+    EXPECT_TRUE(opened);
     EXPECT_FALSE(f.window().toolbarAction(2)->isChecked());
     EXPECT_EQ(f.context->db->currentShift()->onDuty, u"小王"_s);
 }
