@@ -30,6 +30,39 @@ QList<QStringList> stockGoodsRows(const QList<Article>& articles)
     return rows;
 }
 
+QString StockGoodsSource::cell(int row, int column) const
+{
+    if (row < 0 || row >= m_articles.size())
+        return {};
+    const Article& a = m_articles[m_articles.size() - 1 - row];
+    switch (column) {
+    case stockgoods::id:
+        return QString::number(a.id);
+    case stockgoods::type:
+        return a.type;
+    case stockgoods::name:
+        return a.name;
+    case stockgoods::purchasePrice:
+        return numberText(readNumber(a.purchasePrice));
+    case stockgoods::totalStock:
+        return QString::number(wholeNumber(readNumber(a.warehouse) + readNumber(a.bar)));
+    case stockgoods::spec:
+        return a.spec;
+    case stockgoods::remark:
+        return a.remark;
+    default:
+        return {};
+    }
+}
+
+QStringList rowTexts(const TextListModel& list, int row)
+{
+    QStringList texts;
+    for (int c = 0; c < list.columnCount(); ++c)
+        texts.append(list.cell(row, c));
+    return texts;
+}
+
 QStringList packSizes(const QString& spec)
 {
     QStringList sizes;

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "store/operationlog.h"
+#include "store/rows.h"
+#include "ui/textlist.h"
 
 #include <QList>
 #include <QString>
@@ -37,6 +39,20 @@ constexpr int type = 5;
 // The rows of the stock-in goods list, in the reverse of the order of the articles (each goes to
 // the top as it is read).
 QList<QStringList> stockGoodsRows(const QList<Article>& articles);
+
+// The same rows kept as their articles, each cell written only when it is shown, sorted or read.
+class StockGoodsSource : public RowSource {
+public:
+    explicit StockGoodsSource(QList<Article> articles) : m_articles(std::move(articles)) {}
+    int rowCount() const override { return static_cast<int>(m_articles.size()); }
+    QString cell(int row, int column) const override;
+
+private:
+    QList<Article> m_articles; // in the order read; the list shows the last first
+};
+
+// One row of a list as texts, read cell by cell (a list filled from a source stays so).
+QStringList rowTexts(const TextListModel& list, int row);
 
 // articleTypes() (the distinct types of articles) is in store/rows.h.
 

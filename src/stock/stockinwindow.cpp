@@ -49,22 +49,42 @@ QList<ListColumn> catalogueColumns()
 
 // Fills a list and sorts it by type: the column-click sort twice, which leaves the program's sort
 // direction as it was. The article selected before stays selected.
-void fillSortedByType(TextList& list, QList<QStringList> rows)
+// Sorts a list by type and selects the article of that ID again.
+void sortByTypeKeeping(TextList& list, const QString& id)
 {
-    const int selected = list.currentRow();
-    const QString id = selected >= 0 ? list.rows()->cell(selected, 0) : QString();
-    list.rows()->setRows(std::move(rows));
     columnClickSort(list, 1, clicksort::text);
     columnClickSort(list, 1, clicksort::text);
     if (id.isEmpty())
         return;
-    const auto& all = list.rows()->rows();
-    for (int i = 0; i < all.size(); ++i) {
-        if (all[i].value(0) == id) {
+    const TextListModel& rows = *list.rows();
+    for (int i = 0; i < rows.rowCount(); ++i) {
+        if (rows.cell(i, 0) == id) {
             list.selectRow(i);
             return;
         }
     }
+}
+
+QString selectedId(const TextList& list)
+{
+    const int selected = list.currentRow();
+    return selected >= 0 ? list.rows()->cell(selected, 0) : QString();
+}
+
+// The goods list of these articles, sorted by type; the selected article stays selected. The rows
+// stay with their articles and are written as texts only where shown or read.
+void fillSortedByType(TextList& list, QList<Article> articles)
+{
+    const QString id = selectedId(list);
+    list.rows()->setRows(std::make_unique<StockGoodsSource>(std::move(articles)));
+    sortByTypeKeeping(list, id);
+}
+
+void fillSortedByType(TextList& list, QList<QStringList> rows)
+{
+    const QString id = selectedId(list);
+    list.rows()->setRows(std::move(rows));
+    sortByTypeKeeping(list, id);
 }
 
 // The type filter's entries: "全部", then every type; "全部" is chosen. The list is refilled by
@@ -119,7 +139,7 @@ StockInWindow::StockInWindow(ShopDatabase& db, StockHost host, bool onManagement
     const QStringList types = articleTypes(all);
     fillTypes(*m_goodsType, types);
     fillTypes(*m_catalogueType, types);
-    fillSortedByType(*m_goods, stockGoodsRows(all));
+    fillSortedByType(*m_goods, all);
 }
 
 QWidget* StockInWindow::buildGoodsTab()
@@ -258,7 +278,7 @@ void StockInWindow::tabChosen(int index)
 
 void StockInWindow::refillGoods()
 {
-    fillSortedByType(*m_goods, stockGoodsRows(articlesOf(m_db, m_goodsType->currentText())));
+    fillSortedByType(*m_goods, articlesOf(m_db, m_goodsType->currentText()));
 }
 
 void StockInWindow::refillCatalogue()
@@ -269,9 +289,9 @@ void StockInWindow::refillCatalogue()
 bool StockInWindow::selectArticle(const QString& id)
 {
     auto find = [this, &id] {
-        const auto& rows = m_goods->rows()->rows();
-        for (int i = 0; i < rows.size(); ++i)
-            if (rows[i].value(stockgoods::id) == id)
+        const TextListModel& rows = *m_goods->rows();
+        for (int i = 0; i < rows.rowCount(); ++i)
+            if (rows.cell(i, stockgoods::id) == id)
                 return i;
         return -1;
     };
@@ -280,7 +300,7 @@ bool StockInWindow::selectArticle(const QString& id)
         // The type filter hides it, or it is newer than the list: every article, as stored now.
         const QList<Article> all = m_db.articles();
         fillTypes(*m_goodsType, articleTypes(all));
-        fillSortedByType(*m_goods, stockGoodsRows(all));
+        fillSortedByType(*m_goods, all);
         row = find();
     }
     if (row < 0)
@@ -297,7 +317,7 @@ void StockInWindow::enterPurchase()
     const int row = m_goods->currentRow();
     if (row < 0)
         return;
-    PurchaseEntryWindow entry(m_goods->rows()->rows().at(row), this);
+    PurchaseEntryWindow entry(rowTexts(*m_goods->rows(), row), this);
     if (entry.exec() != QDialog::Accepted)
         return;
     m_pending->rows()->insertAtTop(entry.line());

@@ -26,6 +26,31 @@ TEST(PackSizes, PiecesBetweenBackslashesThenSinglePieces)
         EXPECT_EQ(packSizes(spec), sizes) << spec.toStdString();
 }
 
+TEST(StockGoods, TheSourceShowsTheRowsTheTextsShow)
+{
+    QList<Article> articles;
+    for (const auto& [price, warehouse, bar] :
+         {std::tuple{u"1.5"_s, u"10"_s, u"2"_s}, std::tuple{QString(), u"0.5"_s, u"1.75"_s},
+          std::tuple{u"abc"_s, QString(), u"-3"_s}}) {
+        Article a;
+        a.id = articles.size() + 7;
+        a.type = u"饮料"_s;
+        a.name = u"可乐"_s + QString::number(a.id);
+        a.purchasePrice = price;
+        a.warehouse = warehouse;
+        a.bar = bar;
+        a.spec = u"24\\"_s;
+        a.remark = QString::number(a.id);
+        articles.append(a);
+    }
+    const QList<QStringList> texts = stockGoodsRows(articles);
+    TextListModel list(QList<ListColumn>(7));
+    list.setRows(std::make_unique<StockGoodsSource>(articles));
+    ASSERT_EQ(list.rowCount(), texts.size());
+    for (int r = 0; r < list.rowCount(); ++r)
+        EXPECT_EQ(rowTexts(list, r), texts[r]) << r;
+}
+
 TEST(PurchaseEntry, TotalPiecesAndPriceOfAPiece)
 {
     EXPECT_EQ(purchaseTotal(1.5, 2, 24), u"72"_s);
