@@ -10,6 +10,7 @@
 #include "store/datetimetext.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
 
 using namespace Qt::Literals::StringLiterals;
@@ -36,7 +37,7 @@ void MainWindow::connectHistoryEntries()
         if (auto* handover = findChild<HandoverWindow*>())
             if (auto* shown = handover->findChild<QLabel*>(u"现在时间"_s))
                 now = shown->text();
-        openSalesQuery(true, m_context.session.shift.lastHandoverTime + u"至 "_s + now);
+        openSalesQuery(true, m_context.session.oneShiftPeriod(now));
     };
     m_openTransferHistory = [this] { openHandoverHistory(HistoryList::Transfers, false); };
 }
@@ -90,9 +91,13 @@ void MainWindow::openHandoverHistory(HistoryList list, bool modal)
             session.shiftPeriodText.clear();
         }
     };
-    auto* window = new HandoverHistoryWindow(*m_context.db, m_context.session.barOnly(), list, std::move(host), this);
+    // A modal window still open (the handover window, or the history the transfers were opened
+    // from) would block a window beside it: the history then opens modal over that window.
+    QWidget* over = QApplication::activeModalWidget();
+    auto* window = new HandoverHistoryWindow(*m_context.db, m_context.session.barOnly(), list, std::move(host),
+                                             over ? over : this);
     window->setAttribute(Qt::WA_DeleteOnClose);
-    if (modal) {
+    if (modal || over) {
         window->exec();
     } else {
         window->show();

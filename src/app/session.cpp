@@ -43,9 +43,19 @@ bool Session::handoverClockCheck(const QDateTime& now) const
     return !last || now > *last;
 }
 
+QString Session::shiftStartText() const
+{
+    return shift.lastHandoverTime.isEmpty() ? shift.start : shift.lastHandoverTime;
+}
+
 QString Session::oneShiftPeriod(const QDateTime& now) const
 {
-    return shift.lastHandoverTime + u"至 "_s + dateTimeText(now);
+    return oneShiftPeriod(dateTimeText(now));
+}
+
+QString Session::oneShiftPeriod(const QString& endText) const
+{
+    return shiftStartText() + u"至 "_s + endText;
 }
 
 LoginResult Session::login(ShopDatabase& db, const QString& name, const QString& password)

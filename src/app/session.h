@@ -78,8 +78,13 @@ public:
     bool clockCheck(const QDateTime& now) const;
     // The stricter form before a handover: now must be later than the last handover.
     bool handoverClockCheck(const QDateTime& now) const;
-    // The last handover time, "至 " and now as date-time text.
+    // When the current shift began: the last handover time; in a shop not yet handed over (no
+    // handover record), info row 1's time, which the new shop was given at its creation.
+    QString shiftStartText() const;
+    // The start of the shift, "至 " and now as date-time text.
     QString oneShiftPeriod(const QDateTime& now) const;
+    // The same up to a date-time text the caller shows (the handover window's "现在时间").
+    QString oneShiftPeriod(const QString& endText) const;
 
     // Logs in the person on duty or the owner. On success the user, his flags and boss mode are
     // set; the caller then runs the restore step.

@@ -83,7 +83,7 @@ void MainWindow::connectStockViewEntries()
         if (auto* handover = findChild<HandoverWindow*>())
             if (auto* shown = handover->findChild<QLabel*>(u"现在时间"_s))
                 now = shown->text();
-        return m_context.session.shift.lastHandoverTime + u"至 "_s + now;
+        return m_context.session.oneShiftPeriod(now);
     };
 
     connect(menuEntry(u"入货查询"_s), &QAction::triggered, this, [openPurchases] { openPurchases(false, {}); });

@@ -15,11 +15,18 @@ namespace {
 constexpr int kFirst = 4; // the row where every line is inserted
 constexpr int kColumns = 10;
 constexpr int kCentred = 5;
+constexpr int kHeads = 3; // the template's row of column heads
 } // namespace
 
 void fillGoodsReport(ReportGrid& grid, TextListModel& goodsList, ShopDatabase& db, const GoodsReportFields& f)
 {
     rowSort(goodsList, goods::type, 1, rowsort::text);
+    // The column heads (row 3) head every page, also with a template that does not say so.
+    if (grid.pageSetup().repeatFirst < 1 && grid.rowCount() >= kHeads) {
+        PageSetup page = grid.pageSetup();
+        page.repeatFirst = page.repeatLast = kHeads;
+        grid.setPageSetup(page);
+    }
 
     grid.insertRows(kFirst);
     grid.setFontAttribute(kFirst, 1, 1, kColumns, fontattr::bold);
@@ -29,7 +36,7 @@ void fillGoodsReport(ReportGrid& grid, TextListModel& goodsList, ShopDatabase& d
     grid.insertRows(kFirst);
     grid.setFontAttribute(kFirst, 1, 1, kColumns, fontattr::bold);
     grid.mergeCells(kFirst, 1, 1, 2);
-    const QString income[] = {u"分类小计："_s, {},      u"网费收入："_s, f.fees, u"点卡收入："_s, f.cards,
+    const QString income[] = {kIncomeLine,     {},      u"网费收入："_s, f.fees, u"点卡收入："_s, f.cards,
                               u"其它收入："_s, f.other, u"商品收入："_s, f.goods};
     for (int c = 0; c < kColumns; ++c)
         if (c != 1)

@@ -14,16 +14,19 @@
 #include "store/words.h"
 #include "ui/messagebox.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
 #include <QFontDatabase>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
+#include <QValidator>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -31,20 +34,23 @@ namespace tavrin {
 
 namespace {
 
-// The successor box: its list is refilled from the staff accounts each time it drops down.
+// The successor box: its list is filled from the staff accounts when the window opens, so that the
+// arrow keys choose a name, and filled afresh each time it drops down (first name chosen).
 class SuccessorBox : public QComboBox {
 public:
     SuccessorBox(ShopDatabase& db, QWidget* parent) : QComboBox(parent), m_db(db) {}
-    void refill()
+    // Fills the list; the typed text stays empty until a name is chosen.
+    void fill()
     {
         clear();
         for (const StaffMember& member : m_db.staff())
             addItem(member.name);
-        setCurrentIndex(0);
+        setCurrentIndex(-1);
     }
     void showPopup() override
     {
-        refill();
+        fill();
+        setCurrentIndex(0);
         QComboBox::showPopup();
     }
 
@@ -73,6 +79,20 @@ QString money(const QString& text)
 {
     return fixedText(readNumber(text), 2);
 }
+
+// Refuses a text longer than the remark column's bytes (GBK: a Chinese character counts 2), so
+// that typing stops at the limit the hint names.
+class GbkLengthValidator : public QValidator {
+public:
+    GbkLengthValidator(int maxBytes, QObject* parent) : QValidator(parent), m_maxBytes(maxBytes) {}
+    State validate(QString& input, int&) const override
+    {
+        return gbkLength(input) <= m_maxBytes ? Acceptable : Invalid;
+    }
+
+private:
+    int m_maxBytes;
+};
 
 } // namespace
 
@@ -140,7 +160,9 @@ HandoverWindow::HandoverWindow(ShopDatabase& db, const Settings& settings, const
     m_remark->setAccessibleName(u"备注"_s);
     m_remark->setPlaceholderText(u"最长备注32个字符 16个中文字"_s);
     m_remark->setToolTip(u"最长备注32个字符\n      16个中文字"_s);
+    m_remark->setValidator(new GbkLengthValidator(kRemarkBytes, m_remark));
     m_remarkBytes = valueAt(this, u"透明标签14"_s, QString(), 368, 296, 56);
+    m_remarkBytes->setAccessibleName(u"备注剩余字节"_s);
     connect(m_remark, &QLineEdit::textChanged, this, &HandoverWindow::updateRemarkBytes);
     updateRemarkBytes();
 
@@ -150,6 +172,10 @@ HandoverWindow::HandoverWindow(ShopDatabase& db, const Settings& settings, const
     successor->setEditable(true);
     successor->setGeometry(72, 328, 130, 24);
     successor->setAccessibleName(u"接班人用户名"_s);
+    successor->setInsertPolicy(QComboBox::NoInsert);
+    successor->lineEdit()->setObjectName(u"用户名框文字"_s);
+    successor->lineEdit()->setAccessibleName(u"接班人用户名"_s);
+    successor->fill();
     m_successor = successor;
     captionAt(this, u"密码："_s, 222, 330, 50);
     m_password = new QLineEdit(this);
@@ -191,6 +217,8 @@ HandoverWindow::HandoverWindow(ShopDatabase& db, const Settings& settings, const
         link->setFlat(true);
         link->setStyleSheet(u"QPushButton { color: #1d5fb0; text-decoration: underline; }"_s);
         link->setGeometry(x, 8, 86, 24);
+        // Enter in a box never opens a query: only "确 定" is the default button.
+        link->setAutoDefault(false);
         link->setVisible(!(m_view.barOnly && text == u"本班吧台加货"_s));
         connect(link, &QPushButton::clicked, this, [this, text] {
             if (m_host.openLink)
@@ -203,6 +231,7 @@ HandoverWindow::HandoverWindow(ShopDatabase& db, const Settings& settings, const
     ok->setObjectName(u"确 定"_s);
     ok->setGeometry(30, 446, 80, 32);
     ok->setAutoDefault(false);
+    ok->setDefault(true);
     auto* cancel = new QPushButton(u"取 消"_s, this);
     cancel->setObjectName(u"取 消"_s);
     cancel->setGeometry(120, 446, 80, 32);
@@ -232,12 +261,40 @@ HandoverWindow::HandoverWindow(ShopDatabase& db, const Settings& settings, const
     if (!QFontDatabase::hasFamily(fixed.family()))
         fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     m_receiptPane->setFont(fixed);
+
+    // Enter in a box goes on to the next one; in the password box it hands over.
+    m_enterOrder = {m_fees, m_cards, m_other, m_remark, m_successor, m_password};
+    for (QWidget* box : m_enterOrder)
+        box->installEventFilter(this);
+    setTabOrder(m_fees, m_cards);
+    setTabOrder(m_cards, m_other);
+    setTabOrder(m_other, m_remark);
+    setTabOrder(m_remark, m_successor);
+    setTabOrder(m_successor, m_password);
 }
 
 HandoverWindow::~HandoverWindow() = default;
 
 bool HandoverWindow::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        const qsizetype at = m_enterOrder.indexOf(qobject_cast<QWidget*>(watched));
+        if (enter && at >= 0 && at + 1 < m_enterOrder.size() &&
+            (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            QWidget* next = m_enterOrder[at + 1];
+            // The successor's list is open: Enter takes the name, as the list does itself.
+            if (watched == m_successor && m_successor->view()->isVisible())
+                return QDialog::eventFilter(watched, event);
+            if (auto* box = qobject_cast<QLineEdit*>(watched); box == m_fees || box == m_cards || box == m_other)
+                box->setText(money(box->text()));
+            next->setFocus(Qt::TabFocusReason);
+            if (auto* edit = next == m_successor ? m_successor->lineEdit() : qobject_cast<QLineEdit*>(next))
+                edit->selectAll();
+            return true;
+        }
+    }
     auto* box = qobject_cast<QLineEdit*>(watched);
     if (box && (box == m_fees || box == m_cards || box == m_other)) {
         if (event->type() == QEvent::FocusIn || event->type() == QEvent::MouseButtonRelease)

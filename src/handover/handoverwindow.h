@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QDialog>
+#include <QList>
 
 #include <functional>
 #include <memory>
@@ -60,6 +61,8 @@ public:
 
     static constexpr int kNarrow = 434;
     static constexpr int kWide = 698;
+    // The remark holds at most this many bytes (GBK: a Chinese character counts 2).
+    static constexpr int kRemarkBytes = 32;
 
     // The settlement receipt from the fields as they are now.
     QString receipt() const;
@@ -97,6 +100,8 @@ private:
     QCheckBox* m_preview;
     QCheckBox* m_backup;
     QPlainTextEdit* m_receiptPane;
+    // The boxes Enter steps through; Enter in the last one hands over.
+    QList<QWidget*> m_enterOrder;
     std::unique_ptr<ReportGrid> m_report;
     ReportPreview* m_reportPreview = nullptr;
 };

@@ -11,13 +11,14 @@ namespace tavrin {
 
 QList<ListColumn> handoverListColumns()
 {
-    return {{u"当班时间"_s, 330},
-            {u"商品收入"_s, 85, Qt::AlignRight},
-            {u"网费收入"_s, 85, Qt::AlignRight},
-            {u"点卡收入"_s, 85, Qt::AlignRight},
-            {u"合计收入"_s, 95, Qt::AlignRight},
-            {u"当班员工"_s, 90},
-            {u"ID"_s, 0}};
+    return {{u"当班时间"_s, 300},
+            {u"商品收入"_s, 75, Qt::AlignRight},
+            {u"网费收入"_s, 75, Qt::AlignRight},
+            {u"点卡收入"_s, 75, Qt::AlignRight},
+            {u"合计收入"_s, 80, Qt::AlignRight},
+            {u"当班员工"_s, 80},
+            {u"ID"_s, 0},
+            {u"备注"_s, 140}};
 }
 
 QList<ListColumn> shiftListColumns(HistoryList list)
@@ -73,7 +74,8 @@ HandoverTable handoverTable(const QList<HandoverRecord>& records)
         const double f = readNumber(fixedText(readNumber(r->fees), 2));
         const double c = readNumber(fixedText(readNumber(r->cards), 2));
         const QString rowTotal = fixedText(g + f + c, 2);
-        table.rows.append({r->period, fixedText(g, 2), fixedText(f, 2), fixedText(c, 2), rowTotal, r->user, r->id});
+        table.rows.append(
+            {r->period, fixedText(g, 2), fixedText(f, 2), fixedText(c, 2), rowTotal, r->user, r->id, r->remark});
         goods += g;
         fees += f;
         cards += c;
@@ -84,6 +86,16 @@ HandoverTable handoverTable(const QList<HandoverRecord>& records)
     table.cards = thousandsText(cards, 2);
     table.total = thousandsText(total, 2);
     return table;
+}
+
+std::optional<QList<HandoverRecord>> readHandoverRecords(ShopDatabase& db, const Period& period, const QString& user)
+{
+    // The scope only tells whether the read went through; it writes nothing.
+    ShopDatabase::Transaction scope(db);
+    QList<HandoverRecord> records = db.handoverRecords(period, user);
+    if (!scope.commit())
+        return std::nullopt;
+    return records;
 }
 
 QList<Period> shiftPeriods(const QList<QStringList>& handoverRows)
@@ -137,6 +149,15 @@ ShiftTable shiftTable(ShopDatabase& db, const QList<QStringList>& handoverRows, 
     return table;
 }
 
+std::optional<ShiftTable> readShiftTable(ShopDatabase& db, const QList<QStringList>& handoverRows, HistoryList list)
+{
+    ShopDatabase::Transaction scope(db);
+    ShiftTable table = shiftTable(db, handoverRows, list);
+    if (!scope.commit())
+        return std::nullopt;
+    return table;
+}
+
 QList<ListColumn> snapshotListColumns(bool barOnly)
 {
     return {{u"类型"_s, 60},
@@ -183,6 +204,15 @@ SnapshotTable snapshotTable(const QList<HandoverSnapshot>& snapshots, bool barOn
         table.stockLine =
             part(u"进货："_s, 0) + part(u"|| 库存："_s, 1) + part(u"|| 加货："_s, 2) + part(u"|| 吧台："_s, 3);
     return table;
+}
+
+std::optional<QList<HandoverSnapshot>> readSnapshots(ShopDatabase& db, const QString& handoverId)
+{
+    ShopDatabase::Transaction scope(db);
+    QList<HandoverSnapshot> rows = db.snapshots(handoverId);
+    if (!scope.commit())
+        return std::nullopt;
+    return rows;
 }
 
 } // namespace tavrin

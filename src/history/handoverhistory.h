@@ -7,6 +7,8 @@
 #include <QList>
 #include <QStringList>
 
+#include <optional>
+
 namespace tavrin {
 
 class ShopDatabase;
@@ -19,7 +21,8 @@ constexpr int fees = 2;
 constexpr int cards = 3;
 constexpr int total = 4;
 constexpr int user = 5;
-constexpr int id = 6; // hidden: the handover ID
+constexpr int id = 6;     // hidden: the handover ID
+constexpr int remark = 7; // 备注, the last column
 } // namespace handovercol
 
 // Columns of the per-shift list "超级列表框2".
@@ -57,6 +60,10 @@ struct HandoverTable {
 };
 HandoverTable handoverTable(const QList<HandoverRecord>& records);
 
+// The handover records of the period (of one user when given), or nothing when the read failed.
+std::optional<QList<HandoverRecord>> readHandoverRecords(ShopDatabase& db, const Period& period,
+                                                         const QString& user = {});
+
 // The periods of the handover-list rows from the top, each 时段 read as readShiftPeriod() reads it,
 // up to the first one that cannot be read.
 QList<Period> shiftPeriods(const QList<QStringList>& handoverRows);
@@ -71,6 +78,8 @@ struct ShiftTable {
     QString value = QStringLiteral("0.00");
 };
 ShiftTable shiftTable(ShopDatabase& db, const QList<QStringList>& handoverRows, HistoryList list);
+// The same, or nothing when a read failed.
+std::optional<ShiftTable> readShiftTable(ShopDatabase& db, const QList<QStringList>& handoverRows, HistoryList list);
 
 // Columns of the detail list of "交班详情".
 namespace snapshotcol {
@@ -96,5 +105,7 @@ struct SnapshotTable {
     QString stockLine; // 进货：…(…元)|| 库存：… (two locations) or  进货：…(…元)|| 吧台：… (bar only)
 };
 SnapshotTable snapshotTable(const QList<HandoverSnapshot>& snapshots, bool barOnly);
+// The snapshot rows of one handover, or nothing when the read failed.
+std::optional<QList<HandoverSnapshot>> readSnapshots(ShopDatabase& db, const QString& handoverId);
 
 } // namespace tavrin

@@ -21,6 +21,8 @@ namespace tavrin {
 
 namespace {
 
+const QString kReadFailed = u"读取数据失败，查询失败！"_s;
+
 // The staff filter: its list is refilled from the staff accounts each time it drops down.
 class StaffFilterBox : public QComboBox {
 public:
@@ -216,11 +218,16 @@ void HandoverHistoryWindow::queryMonth()
 
 void HandoverHistoryWindow::fillHandovers(const Period& period)
 {
+    const auto records = readHandoverRecords(m_db, period, static_cast<StaffFilterBox*>(m_staff)->user());
+    if (!records) {
+        // The lists stay as they were, with the period they show.
+        showMessage(kReadFailed, MessageIcon::Error, QMessageBox::Ok, kDefaultMessageTitle, this);
+        return;
+    }
     m_period->setText(periodCaption(period));
     const int selected = m_handovers->currentRow();
     const QString selectedId = selected >= 0 ? m_handovers->rows()->cell(selected, handovercol::id) : QString();
-    const HandoverTable table =
-        handoverTable(m_db.handoverRecords(period, static_cast<StaffFilterBox*>(m_staff)->user()));
+    const HandoverTable table = handoverTable(*records);
     m_handovers->rows()->setRows(table.rows);
     // The shift that was selected stays selected when it is listed again.
     for (int r = 0; !selectedId.isEmpty() && r < table.rows.size(); ++r)
@@ -235,10 +242,14 @@ void HandoverHistoryWindow::fillHandovers(const Period& period)
 
 void HandoverHistoryWindow::fillShifts()
 {
-    const ShiftTable table = shiftTable(m_db, m_handovers->rows()->rows(), currentList());
-    m_shifts->rows()->setRows(table.rows);
-    m_shiftQuantity->setText(table.quantity);
-    m_shiftValue->setText(table.value);
+    const auto table = readShiftTable(m_db, m_handovers->rows()->rows(), currentList());
+    if (!table) {
+        showMessage(kReadFailed, MessageIcon::Error, QMessageBox::Ok, kDefaultMessageTitle, this);
+        return;
+    }
+    m_shifts->rows()->setRows(table->rows);
+    m_shiftQuantity->setText(table->quantity);
+    m_shiftValue->setText(table->value);
 }
 
 void HandoverHistoryWindow::showList(HistoryList list)
@@ -277,8 +288,15 @@ void HandoverHistoryWindow::openDetail()
     if (row < 0)
         return;
     const TextListModel* rows = m_handovers->rows();
-    HandoverDetailWindow detail(m_db, m_barOnly, rows->cell(row, handovercol::period),
-                                rows->cell(row, handovercol::user), rows->cell(row, handovercol::id), this);
+    const auto snapshots = readSnapshots(m_db, rows->cell(row, handovercol::id));
+    if (!snapshots) {
+        showMessage(kReadFailed, MessageIcon::Error, QMessageBox::Ok, kDefaultMessageTitle, this);
+        return;
+    }
+    HandoverDetailWindow detail(m_barOnly,
+                                {rows->cell(row, handovercol::period), rows->cell(row, handovercol::user),
+                                 rows->cell(row, handovercol::remark)},
+                                *snapshots, this);
     detail.exec();
 }
 
@@ -301,24 +319,30 @@ void HandoverHistoryWindow::openShiftRow(int row)
 
 // ---------------------------------------------------------------- 交班详情
 
-HandoverDetailWindow::HandoverDetailWindow(ShopDatabase& db, bool barOnly, const QString& period, const QString& user,
-                                           const QString& handoverId, QWidget* parent)
+HandoverDetailWindow::HandoverDetailWindow(bool barOnly, const HandoverDetailHeading& heading,
+                                           const QList<HandoverSnapshot>& snapshots, QWidget* parent)
     : QDialog(parent)
 {
     setWindowTitle(u"交班详情"_s);
-    setFixedSize(587, 465);
+    setFixedSize(587, 489);
 
     labelAt(this, u"当班时段:"_s, 8, 8, 62);
-    QLabel* periodLabel = labelAt(this, period, 70, 8, 340, u"透明标签1"_s);
+    QLabel* periodLabel = labelAt(this, heading.period, 70, 8, 340, u"透明标签1"_s);
     periodLabel->setStyleSheet(u"color: #1d3f6e;"_s);
     labelAt(this, u"当班人:"_s, 420, 8, 50);
-    QLabel* userLabel = labelAt(this, user, 470, 8, 110, u"透明标签2"_s);
+    QLabel* userLabel = labelAt(this, heading.user, 470, 8, 110, u"透明标签2"_s);
     userLabel->setStyleSheet(u"color: #1d3f6e;"_s);
+    QLabel* remarkCaption = labelAt(this, u"备注:"_s, 8, 32, 62);
+    QLabel* remarkLabel = labelAt(this, heading.remark, 70, 32, 510, u"备注"_s);
+    remarkLabel->setStyleSheet(u"color: #1d3f6e;"_s);
+    remarkLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    remarkLabel->setAccessibleName(u"交班备注"_s);
+    remarkCaption->setBuddy(remarkLabel);
 
     m_list = new TextList(snapshotListColumns(barOnly), this);
     m_list->setObjectName(u"超级列表框1"_s);
     m_list->setAccessibleName(u"交班商品详细列表"_s);
-    m_list->setGeometry(6, 36, 575, 344);
+    m_list->setGeometry(6, 60, 575, 344);
     enableCsvExport(m_list);
     connect(m_list, &TextList::headerClicked, this, [this](int column) {
         const int kind = column <= snapshotcol::name   ? clicksort::text
@@ -327,13 +351,13 @@ HandoverDetailWindow::HandoverDetailWindow(ShopDatabase& db, bool barOnly, const
         columnClickSort(*m_list, column, kind);
     });
 
-    const SnapshotTable table = snapshotTable(db.snapshots(handoverId), barOnly);
+    const SnapshotTable table = snapshotTable(snapshots, barOnly);
     m_list->rows()->setRows(table.rows);
 
-    QLabel* sales = labelAt(this, table.salesLine, 8, 386, 570, u"透明标签3"_s);
+    QLabel* sales = labelAt(this, table.salesLine, 8, 410, 570, u"透明标签3"_s);
     sales->setStyleSheet(u"color: #b03020; font-weight: bold;"_s);
-    labelAt(this, u"统计数量（预售额）："_s, 8, 410, 200);
-    QLabel* stock = labelAt(this, table.stockLine, 8, 430, 570, u"透明标签4"_s);
+    labelAt(this, u"统计数量（预售额）："_s, 8, 434, 200);
+    QLabel* stock = labelAt(this, table.stockLine, 8, 454, 570, u"透明标签4"_s);
     stock->setStyleSheet(u"color: #1d3f6e;"_s);
     stock->setWordWrap(true);
     stock->setTextInteractionFlags(Qt::TextSelectableByMouse);

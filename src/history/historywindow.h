@@ -82,13 +82,20 @@ private:
     QMenu* m_menu;
 };
 
+// What the detail window shows above its list: the chosen row's 时段, who handed over, the remark.
+struct HandoverDetailHeading {
+    QString period;
+    QString user;
+    QString remark;
+};
+
 // "交班详情": the article figures one handover recorded, with quantity and value totals.
 class HandoverDetailWindow : public QDialog {
     Q_OBJECT
 public:
-    // period, user and handoverId come from the chosen row of the history window.
-    HandoverDetailWindow(ShopDatabase& db, bool barOnly, const QString& period, const QString& user,
-                         const QString& handoverId, QWidget* parent = nullptr);
+    // snapshots: the rows that handover recorded, as the store read them.
+    HandoverDetailWindow(bool barOnly, const HandoverDetailHeading& heading, const QList<HandoverSnapshot>& snapshots,
+                         QWidget* parent = nullptr);
 
     TextList* list() const { return m_list; }
 

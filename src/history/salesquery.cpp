@@ -3,6 +3,7 @@
 #include "reports/reportgrid.h"
 #include "store/datetimetext.h"
 #include "store/numbertext.h"
+#include "store/shopdatabase.h"
 
 #include <QHash>
 #include <QSet>
@@ -160,6 +161,17 @@ SalesTable salesTable(const QList<SaleLine>& lines)
     table.quantity = numberText(quantity) + u"件"_s;
     table.total = thousandsText(total, 2) + u"元"_s;
     return table;
+}
+
+std::optional<QList<SaleLine>> readSales(ShopDatabase& db, const Period& period, const QString& type,
+                                         const QString& name)
+{
+    // The scope only tells whether the read went through; it writes nothing.
+    ShopDatabase::Transaction scope(db);
+    QList<SaleLine> lines = db.sales(period, type, name);
+    if (!scope.commit())
+        return std::nullopt;
+    return lines;
 }
 
 QList<QStringList> salesSummary(const QList<QStringList>& detailRows)

@@ -7,9 +7,12 @@
 #include <QList>
 #include <QStringList>
 
+#include <optional>
+
 namespace tavrin {
 
 class ReportGrid;
+class ShopDatabase;
 
 // Columns of both lists of "商品销售详细查询": the detail list and the summary list.
 namespace salecol {
@@ -37,6 +40,11 @@ struct SalesTable {
     QString total = QStringLiteral("0.00元");
 };
 SalesTable salesTable(const QList<SaleLine>& lines);
+
+// The sales of the period (of one type, or of one type and name, when given), or nothing when the
+// read failed.
+std::optional<QList<SaleLine>> readSales(ShopDatabase& db, const Period& period, const QString& type = {},
+                                         const QString& name = {});
 
 // The summary view: one row per article (type and name) with the date and unit price of its first
 // sale, the summed quantity and the summed takings, in the time order of the first sales.

@@ -165,7 +165,7 @@ void SalesQueryWindow::setDates(QDate from, QDate to)
 
 void SalesQueryWindow::query()
 {
-    QList<SaleLine> lines;
+    std::optional<QList<SaleLine>> lines;
     if (m_opening.oneShift) {
         const auto period = readShiftPeriod(m_opening.shiftPeriod);
         if (!period) {
@@ -176,7 +176,7 @@ void SalesQueryWindow::query()
                 reject();
             return;
         }
-        lines = m_db.sales(*period);
+        lines = readSales(m_db, *period);
     } else {
         if (m_to->date() < m_from->date()) {
             showMessage(u"请注意开始日期和结束日期！"_s, MessageIcon::None, QMessageBox::Ok, kDefaultMessageTitle,
@@ -186,9 +186,14 @@ void SalesQueryWindow::query()
         // The article filter applies only together with a type.
         const QString type = m_type->currentText() == kAllEntries ? QString() : m_type->currentText();
         const QString name = type.isEmpty() || m_name->currentText() == kAllEntries ? QString() : m_name->currentText();
-        lines = m_db.sales(daysPeriod(m_from->date(), m_to->date()), type, name);
+        lines = readSales(m_db, daysPeriod(m_from->date(), m_to->date()), type, name);
     }
-    SalesTable table = salesTable(lines);
+    if (!lines) {
+        // The lists and their totals stay as they were.
+        showMessage(u"读取数据失败，查询失败！"_s, MessageIcon::Error, QMessageBox::Ok, kDefaultMessageTitle, this);
+        return;
+    }
+    SalesTable table = salesTable(*lines);
     m_detail->rows()->setRows(std::move(table.rows));
     m_quantity->setText(table.quantity);
     m_total->setText(table.total);

@@ -86,6 +86,12 @@ void ReportGrid::insertRows(int row, int count)
         else if (m.lastRow() >= row)
             m.rows += count;
     }
+    if (m_page.repeatFirst > 0) {
+        if (m_page.repeatFirst >= row)
+            m_page.repeatFirst += count;
+        if (m_page.repeatLast >= row)
+            m_page.repeatLast += count;
+    }
 }
 
 void ReportGrid::mergeCells(int row, int column, int rows, int columns)

@@ -26,7 +26,9 @@
 //   }
 //
 // "size" is a paper name as QPageSize::key() gives it (A4, A3, A5, B5, Letter, ...); "orientation"
-// is "portrait" or "landscape".
+// is "portrait" or "landscape". "page" may also hold "repeatRows": [first, last], rows (the column
+// heads) printed again at the top of every page after the one they are on; rows inserted above or
+// inside them move or grow them as they move a merge.
 // merges, styles and lines are applied in this order through mergeCells(), setFontAttribute(),
 // setAlignment(), setPointSize() and drawLines(), so they mean what those functions do. A file
 // that is not such an object (wrong format or version, a row longer than the columns, a value of
@@ -94,6 +96,9 @@ struct PageSetup {
     QPageLayout::Orientation orientation = QPageLayout::Portrait;
     QMarginsF marginsMm{15, 15, 15, 15}; // left, top, right, bottom
     bool pageNumbers = false;            // "第 1 页 / 共 2 页" centred below the grid
+    // Rows printed again at the top of every later page (the column heads), first and last; 0: none.
+    int repeatFirst = 0;
+    int repeatLast = 0;
     bool operator==(const PageSetup&) const = default;
 };
 
@@ -228,7 +233,10 @@ struct ReportLayout {
     double scale = 1;
     QList<std::pair<int, int>> pages;
 };
+// The rows a page repeats above its own (the page set-up's repeatRows), or nothing: on the pages
+// after the one those rows are on.
 ReportLayout layoutReport(const ReportGrid& grid, QSizeF areaMm);
+std::optional<std::pair<int, int>> repeatedRowsAbove(const ReportGrid& grid, std::pair<int, int> page);
 
 // Sets the printer's paper, orientation, margins and document name from the grid's page set-up.
 void applyPageSetup(const ReportGrid& grid, QPrinter& printer);

@@ -150,12 +150,29 @@ void drawPage(QPainter& painter, const QPrinter& printer, const ReportGrid& grid
 
 } // namespace
 
+std::optional<std::pair<int, int>> repeatedRowsAbove(const ReportGrid& grid, std::pair<int, int> page)
+{
+    const PageSetup& setup = grid.pageSetup();
+    if (setup.repeatFirst < 1 || setup.repeatLast < setup.repeatFirst || setup.repeatLast > grid.rowCount() ||
+        page.first <= setup.repeatLast)
+        return std::nullopt;
+    return std::pair{setup.repeatFirst, setup.repeatLast};
+}
+
 ReportLayout layoutReport(const ReportGrid& grid, QSizeF areaMm)
 {
     ReportLayout layout;
     const double width = grid.totalWidth();
     if (width > areaMm.width() && areaMm.width() > 0)
         layout.scale = areaMm.width() / width;
+    // The height the repeated rows take on a page that starts at row r.
+    const auto repeatedHeight = [&grid, &layout](int r) {
+        double height = 0;
+        if (const auto repeated = repeatedRowsAbove(grid, {r, r}))
+            for (int h = repeated->first; h <= repeated->second; ++h)
+                height += grid.rowHeight(h) * layout.scale;
+        return height;
+    };
     int first = 1;
     double used = 0;
     for (int r = 1; r <= grid.rowCount(); ++r) {
@@ -163,7 +180,7 @@ ReportLayout layoutReport(const ReportGrid& grid, QSizeF areaMm)
         if (r > first && used + height > areaMm.height() + 1e-9) {
             layout.pages.append({first, r - 1});
             first = r;
-            used = 0;
+            used = repeatedHeight(r);
         }
         used += height;
     }
@@ -210,7 +227,13 @@ int printReport(const ReportGrid& grid, QPrinter& printer)
     for (int p = from; p <= to; ++p) {
         if (printed > 0 && !printer.newPage())
             break;
-        drawPage(painter, printer, grid, layout.pages[p - 1], origin, layout.scale);
+        QPointF top = origin;
+        if (const auto repeated = repeatedRowsAbove(grid, layout.pages[p - 1])) {
+            drawPage(painter, printer, grid, *repeated, top, layout.scale);
+            for (int r = repeated->first; r <= repeated->second; ++r)
+                top.ry() += grid.rowHeight(r) * layout.scale * px;
+        }
+        drawPage(painter, printer, grid, layout.pages[p - 1], top, layout.scale);
         if (grid.pageSetup().pageNumbers) {
             painter.setFont(reportFont(grid.fontFamily(), kFooterPointSize, 0, &printer));
             const QRectF footer(0, area.height() * px, printer.width(), kFooterMm * px);

@@ -211,6 +211,14 @@ bool ReportGrid::readJson(const QJsonObject& o, QString* error)
                 return fail(u"\"pageNumbers\" is not true or false"_s);
             m_page.pageNumbers = p.value(u"pageNumbers"_s).toBool();
         }
+        if (p.contains(u"repeatRows"_s)) {
+            const QJsonArray r = p.value(u"repeatRows"_s).toArray();
+            if (!p.value(u"repeatRows"_s).isArray() || r.size() != 2 || !isInteger(r[0]) || !isInteger(r[1]) ||
+                r[0].toInt() < 1 || r[1].toInt() < r[0].toInt())
+                return fail(u"\"repeatRows\" is not [first, last]"_s);
+            m_page.repeatFirst = r[0].toInt();
+            m_page.repeatLast = r[1].toInt();
+        }
     }
 
     if (o.contains(u"font"_s)) {
@@ -378,7 +386,10 @@ QByteArray ReportGrid::toJson() const
     out += u"  \"page\": {\"size\": "_s + str(QPageSize::key(m_page.size)) + u", \"orientation\": "_s +
            str(m_page.orientation == QPageLayout::Landscape ? u"landscape"_s : u"portrait"_s) +
            u", \"margins_mm\": "_s + list(QList<double>{m.left(), m.top(), m.right(), m.bottom()}) +
-           u", \"pageNumbers\": "_s + (m_page.pageNumbers ? u"true"_s : u"false"_s) + u"},\n"_s;
+           u", \"pageNumbers\": "_s + (m_page.pageNumbers ? u"true"_s : u"false"_s) +
+           (m_page.repeatFirst > 0 ? u", \"repeatRows\": "_s + list(QList<int>{m_page.repeatFirst, m_page.repeatLast})
+                                   : QString()) +
+           u"},\n"_s;
     out +=
         u"  \"font\": {\"family\": "_s + str(m_fontFamily) + u", \"pointSize\": "_s + num(m_fontPointSize) + u"},\n"_s;
     out += u"  \"columns\": "_s + list(m_columnWidths) + u",\n"_s;

@@ -322,10 +322,12 @@ TransferHistoryWindow::TransferHistoryWindow(ShopDatabase& db, const ShopFolder&
     connect(preview, &QPushButton::clicked, this, &TransferHistoryWindow::previewReport);
     connect(print, &QPushButton::clicked, this, &TransferHistoryWindow::printReport);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
+    // This window closes first, so that the history opens over whatever window lies under it.
     connect(history, &QPushButton::clicked, this, [this] {
-        if (openHandoverHistory)
-            openHandoverHistory();
+        const std::function<void()> open = openHandoverHistory;
         reject();
+        if (open)
+            open();
     });
 
     m_period->setText(m_periodText);

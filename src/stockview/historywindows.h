@@ -84,7 +84,7 @@ public:
     ~TransferHistoryWindow() override;
 
     // Opens the handover history in its view of transfers per shift ("历史加货查询"); set by the
-    // main window. The window closes after calling it; without it the link is not shown.
+    // main window. The window closes before calling it; without it the link is not shown.
     std::function<void()> openHandoverHistory;
 
     // False when the shift period could not be read: the message has been shown and the window

@@ -4,7 +4,13 @@
 #include "testsupport.h"
 #include "ui/textlist.h"
 
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+
 #include <gtest/gtest.h>
+
+#include <optional>
 
 using namespace Qt::Literals::StringLiterals;
 using tavrin::test::ShopFixture;
@@ -73,7 +79,7 @@ TEST_F(GoodsReport, TypeRunsAreMergedAndTheListComesOutBottomUp)
         line << grid.text(8, c);
     EXPECT_EQ(line, (QStringList{u"2.50"_s, u"24"_s, u"20"_s, u"0"_s, u"7"_s, u"3"_s, u"27"_s, u"7.50"_s}));
 
-    const QStringList income = {u"分类小计："_s, QString(),       u"网费收入："_s, u"100"_s,        u"点卡收入："_s,
+    const QStringList income = {u"各项收入："_s, QString(),       u"网费收入："_s, u"100"_s,        u"点卡收入："_s,
                                 u"20"_s,         u"其它收入："_s, u"5"_s,          u"商品收入："_s, u"37.50"_s};
     for (int c = 1; c <= 10; ++c) {
         EXPECT_EQ(grid.text(9, c), income[c - 1]) << c;
@@ -94,12 +100,64 @@ TEST_F(GoodsReport, AnEmptyGoodsListHoldsTheIncomeAndTotalLinesOnly)
 {
     fill();
     ASSERT_EQ(grid.rowCount(), 5);
-    EXPECT_EQ(grid.text(4, 1), u"分类小计："_s);
+    EXPECT_EQ(grid.text(4, 1), u"各项收入："_s);
     EXPECT_EQ(grid.text(5, 9), u"合计总收入："_s);
     for (int c = 1; c <= 10; ++c) {
         EXPECT_TRUE(grid.hasLine(4, c, lines::top) && grid.hasLine(4, c, lines::bottom)) << c;
         EXPECT_FALSE(grid.hasLine(5, c, lines::bottom)) << c;
     }
+}
+
+// The text of each page of a PDF; nothing when pdftotext is not installed.
+std::optional<QStringList> pdfPages(const QString& pdf)
+{
+    const QString tool = QStandardPaths::findExecutable(u"pdftotext"_s);
+    if (tool.isEmpty())
+        return std::nullopt;
+    QProcess p;
+    p.start(tool, {u"-layout"_s, pdf, u"-"_s});
+    if (!p.waitForFinished(30000) || p.exitCode() != 0)
+        return QStringList();
+    QStringList pages = QString::fromUtf8(p.readAllStandardOutput()).split(u'\f');
+    while (!pages.isEmpty() && pages.last().trimmed().isEmpty())
+        pages.removeLast();
+    return pages;
+}
+
+TEST_F(GoodsReport, EveryPageStartsWithTheColumnHeads)
+{
+    for (int i = 0; i < 60; ++i)
+        add(i < 30 ? u"饮料"_s : u"零食"_s, u"商品%1"_s.arg(i, 2, 10, QLatin1Char('0')));
+    fill();
+    EXPECT_EQ(grid.pageSetup().repeatFirst, 3);
+    EXPECT_EQ(grid.pageSetup().repeatLast, 3);
+    // The same with a template that names no rows to repeat: the column heads still head every page.
+    ReportGrid bare;
+    ASSERT_TRUE(bare.load(QStringLiteral(TAVRIN_DATA_DIR "/pri.grd")));
+    PageSetup page = bare.pageSetup();
+    page.repeatFirst = page.repeatLast = 0;
+    bare.setPageSetup(page);
+    fillGoodsReport(bare, list, *f.db, {});
+    EXPECT_EQ(bare.pageSetup().repeatFirst, 3);
+
+    const QString pdf = f.dir.filePath(u"report.pdf"_s);
+    ASSERT_TRUE(exportReportPdf(grid, pdf));
+    const auto pages = pdfPages(pdf);
+    if (!pages)
+        GTEST_SKIP() << "pdftotext is not installed";
+    ASSERT_GE(pages->size(), 2);
+    for (qsizetype p = 0; p < pages->size(); ++p) {
+        const QString text = pages->at(p);
+        EXPECT_EQ(text.count(u"商品名称"_s), 1) << "page " << p + 1;
+        const qsizetype firstArticle = text.indexOf(QRegularExpression(u"商品\\d\\d"_s));
+        ASSERT_GE(firstArticle, 0) << "page " << p + 1;
+        EXPECT_LT(text.indexOf(u"商品名称"_s), firstArticle) << "page " << p + 1;
+    }
+    // Every article is printed once, and the income line on the last page.
+    const QString all = pages->join(u'\n');
+    for (int i = 0; i < 60; ++i)
+        EXPECT_EQ(all.count(u"商品%1"_s.arg(i, 2, 10, QLatin1Char('0'))), 1) << i;
+    EXPECT_TRUE(pages->last().contains(u"各项收入："_s));
 }
 
 } // namespace

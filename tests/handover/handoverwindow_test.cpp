@@ -9,6 +9,7 @@
 #include "ui/textlist.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -16,6 +17,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -168,6 +171,125 @@ TEST_F(HandoverDesk, AFailedHandoverKeepsEverything)
     EXPECT_EQ(f.context->db->currentShift()->onDuty, u"小王"_s);
     EXPECT_EQ(f.context->log->load().size(), 1);
     EXPECT_EQ(f.context->db->article(cola)->sold, u"3"_s);
+}
+
+// Closes and notes every modal window that opens over the handover window while it lives.
+class StrayWindows {
+public:
+    explicit StrayWindows(QDialog* handover)
+    {
+        m_timer.setInterval(30);
+        QObject::connect(&m_timer, &QTimer::timeout, [this, handover] {
+            auto* top = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (top && top != handover) {
+                titles << top->windowTitle();
+                top->reject();
+            }
+        });
+        m_timer.start();
+    }
+    QStringList titles;
+
+private:
+    QTimer m_timer;
+};
+
+// Enter steps through the boxes of the window; none opens a query; in the password box it hands over.
+TEST_F(HandoverDesk, EnterMovesOnThroughTheBoxesAndHandsOverFromTheLast)
+{
+    MessageRecorder messages;
+    QStringList strays;
+    inHandoverWindow([&strays](QDialog* d) {
+        StrayWindows stray(d);
+        auto* ok = d->findChild<QPushButton*>(u"确 定"_s);
+        EXPECT_TRUE(ok->isDefault());
+        for (auto* link : d->findChildren<QPushButton*>()) {
+            if (link != ok) {
+                EXPECT_FALSE(link->isDefault() || link->autoDefault()) << link->text().toStdString();
+            }
+        }
+        const std::pair<QString, QString> steps[] = {
+            {u"编辑框1"_s, u"编辑框2"_s},  {u"编辑框2"_s, u"编辑框4"_s}, {u"编辑框4"_s, u"编辑框3"_s},
+            {u"编辑框3"_s, u"用户名框"_s}, {u"用户名框"_s, u"密码框"_s},
+        };
+        for (const auto& [from, to] : steps) {
+            auto* box = d->findChild<QWidget*>(from);
+            box->setFocus();
+            QTest::keyClick(box, Qt::Key_Return);
+            ASSERT_TRUE(d->isVisible()) << from.toStdString();
+            ASSERT_TRUE(d->focusWidget()) << from.toStdString();
+            EXPECT_EQ(d->focusWidget()->objectName(), to) << from.toStdString();
+        }
+        // The keypad's Enter does the same.
+        auto* fees = d->findChild<QLineEdit*>(u"编辑框1"_s);
+        fees->setText(u"5"_s);
+        QTest::keyClick(fees, Qt::Key_Enter, Qt::KeypadModifier);
+        EXPECT_EQ(d->focusWidget()->objectName(), u"编辑框2"_s);
+        EXPECT_EQ(fees->text(), u"5.00"_s);
+
+        // An empty successor: refused, the window stays.
+        auto* password = d->findChild<QLineEdit*>(u"密码框"_s);
+        QTest::keyClick(password, Qt::Key_Return);
+        EXPECT_TRUE(d->isVisible());
+        d->findChild<QComboBox*>(u"用户名框"_s)->setEditText(u"小李"_s);
+        password->setText(u"2222"_s);
+        QTest::keyClick(password, Qt::Key_Return);
+        QApplication::processEvents();
+        strays = stray.titles;
+    });
+    EXPECT_EQ(strays, QStringList{});
+    EXPECT_EQ(messages.texts(), QStringList{u"请接班人!!"_s});
+    EXPECT_EQ(f.context->session.user, u"小李"_s);
+}
+
+TEST_F(HandoverDesk, TheSuccessorIsChosenWithTheArrowKeys)
+{
+    MessageRecorder messages;
+    inHandoverWindow([](QDialog* d) {
+        auto* successor = d->findChild<QComboBox*>(u"用户名框"_s);
+        // The list is there from the start; nobody is chosen yet.
+        EXPECT_EQ(successor->count(), 2);
+        EXPECT_EQ(successor->currentText(), QString());
+        const std::pair<Qt::Key, QString> keys[] = {
+            {Qt::Key_Down, u"小王"_s}, {Qt::Key_Down, u"小李"_s}, {Qt::Key_Down, u"小李"_s},
+            {Qt::Key_Up, u"小王"_s},   {Qt::Key_Down, u"小李"_s},
+        };
+        for (const auto& [key, name] : keys) {
+            QTest::keyClick(successor, key);
+            EXPECT_EQ(successor->currentText(), name);
+        }
+        // Enter neither adds the name to the list nor hands over: it goes on to the password.
+        QTest::keyClick(successor, Qt::Key_Return);
+        EXPECT_EQ(successor->count(), 2);
+        EXPECT_EQ(d->focusWidget()->objectName(), u"密码框"_s);
+        auto* password = d->findChild<QLineEdit*>(u"密码框"_s);
+        QTest::keyClicks(password, u"2222"_s);
+        QTest::keyClick(password, Qt::Key_Return);
+    });
+    EXPECT_TRUE(messages.texts().isEmpty());
+    EXPECT_EQ(f.context->session.user, u"小李"_s);
+}
+
+TEST_F(HandoverDesk, TypingStopsWhenTheRemarkIsFull)
+{
+    inHandoverWindow([](QDialog* d) {
+        auto* remark = d->findChild<QLineEdit*>(u"编辑框3"_s);
+        auto bytesLeft = [d] { return d->findChild<QLabel*>(u"透明标签14"_s)->text(); };
+        EXPECT_EQ(bytesLeft(), u"32"_s);
+        QTest::keyClicks(remark, QString(40, u'a'));
+        EXPECT_EQ(remark->text(), QString(32, u'a'));
+        EXPECT_EQ(bytesLeft(), u"0"_s);
+        remark->clear();
+        // Chinese text comes whole through the input method: a character that no longer fits is refused.
+        remark->insert(u"一二三四五六七八九十一二三四五"_s); // 30 bytes
+        remark->insert(u"a"_s);
+        EXPECT_EQ(bytesLeft(), u"1"_s);
+        remark->insert(u"六"_s);
+        EXPECT_EQ(remark->text(), u"一二三四五六七八九十一二三四五a"_s);
+        remark->insert(u"b"_s);
+        EXPECT_EQ(bytesLeft(), u"0"_s);
+        clickButton(d, u"取 消"_s);
+    });
 }
 
 } // namespace

@@ -92,9 +92,10 @@ TEST(ShiftPeriodText, ReadsTheFormsTheOpenersWriteAndRefusesTheRest)
 }
 
 HandoverRecord record(const QString& id, const QString& period, const QString& user, const QString& goods,
-                      const QString& fees, const QString& cards)
+                      const QString& fees, const QString& cards, const QString& remark = {})
 {
     HandoverRecord r;
+    r.remark = remark;
     r.id = id;
     r.period = period;
     r.user = user;
@@ -110,11 +111,13 @@ TEST(HandoverTable, ShowsTheLastRecordFirstAndAddsUpTheIncome)
         record(u"JB202403070905r03"_s, u"2024年3月6日18时 至 2024年3月7日9时5分3秒"_s, u"小王"_s, u"7.5"_s, u"1200"_s,
                u"20"_s),
         record(u"JB202403071800r00"_s, u"2024年3月7日9时5分3秒 至 2024年3月7日18时"_s, u"小李"_s, u"12.3"_s, u"abc"_s,
-               u""_s),
+               u""_s, u"收银机少5元"_s),
     });
     ASSERT_EQ(table.rows.size(), 2);
+    // The remark is the last column.
     EXPECT_EQ(table.rows[0], (QStringList{u"2024年3月7日9时5分3秒 至 2024年3月7日18时"_s, u"12.30"_s, u"0.00"_s,
-                                          u"0.00"_s, u"12.30"_s, u"小李"_s, u"JB202403071800r00"_s}));
+                                          u"0.00"_s, u"12.30"_s, u"小李"_s, u"JB202403071800r00"_s, u"收银机少5元"_s}));
+    EXPECT_EQ(table.rows[1].value(handovercol::remark), QString());
     EXPECT_EQ(table.rows[1].value(handovercol::total), u"1227.50"_s);
     EXPECT_EQ(table.goods, u"19.80"_s);
     EXPECT_EQ(table.fees, u"1,200.00"_s);

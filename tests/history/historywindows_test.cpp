@@ -3,6 +3,7 @@
 #include "history/salesquerywindow.h"
 #include "reports/reportgrid.h"
 #include "shellfixture.h"
+#include "store/clock.h"
 #include "store/numbertext.h"
 #include "store/settings.h"
 #include "ui/csvexport.h"
@@ -10,14 +11,17 @@
 #include "ui/textlist.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QEventLoop>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
 #include <QRadioButton>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -36,6 +40,18 @@ QString labelText(QWidget* window, const QString& name)
     return label ? label->text() : u"(missing)"_s;
 }
 
+// Acts on the dialog of that title once it is the modal window on top.
+void onDialogTitled(const QString& title, std::function<void(QDialog*)> act, int attempts = 100)
+{
+    QTimer::singleShot(20, [title, act = std::move(act), attempts]() mutable {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (dialog && dialog->windowTitle() == title)
+            act(dialog);
+        else if (attempts > 0)
+            onDialogTitled(title, std::move(act), attempts - 1);
+    });
+}
+
 QAction* menuAction(QMenu* menu, const QString& name)
 {
     for (QAction* a : menu->actions())
@@ -51,7 +67,7 @@ protected:
     void SetUp() override
     {
         db().insertHandoverRecord(
-            {u"JB202403071800r00"_s, at(2024, 3, 7, 18), {}, evening, u"小王"_s, u"50"_s, u"5"_s, u"1234.5"_s, {}});
+            {u"JB202403071800r00"_s, at(2024, 3, 7, 18), {}, evening, u"小王"_s, u"50"_s, u"5"_s, u"1234.5"_s, remark});
         db().insertHandoverRecord(
             {u"JB202402281800r00"_s, at(2024, 2, 28, 18), {}, february, u"小李"_s, u"10"_s, u"0"_s, u"8"_s, {}});
     }
@@ -74,6 +90,7 @@ protected:
     QStringList asked;
     const QString evening = u"2024年3月7日9时5分3秒 至 2024年3月7日18时"_s;
     const QString february = u"2024年2月28日9时 至 2024年2月28日18时"_s;
+    const QString remark = u"冰柜坏了, \"已报修\""_s;
 };
 
 TEST_F(HandoverHistory, OpensOnTheCurrentMonthWithItsTotals)
@@ -82,8 +99,10 @@ TEST_F(HandoverHistory, OpensOnTheCurrentMonthWithItsTotals)
     EXPECT_EQ(w->windowTitle(), u"交班情况查询"_s);
     EXPECT_EQ(labelText(w.get(), u"透明标签10"_s), u"2024-3-1 00:00:00  >>  2024-3-31 23:59:59"_s);
     EXPECT_EQ(ids(*w), (QStringList{u"JB202403071800r00"_s, u"JB20243795r3"_s}));
-    EXPECT_EQ(w->handoverList()->rows()->rows()[0], (QStringList{evening, u"1234.50"_s, u"50.00"_s, u"5.00"_s,
-                                                                 u"1289.50"_s, u"小王"_s, u"JB202403071800r00"_s}));
+    EXPECT_EQ(w->handoverList()->rows()->rows()[0],
+              (QStringList{evening, u"1234.50"_s, u"50.00"_s, u"5.00"_s, u"1289.50"_s, u"小王"_s,
+                           u"JB202403071800r00"_s, remark}));
+    EXPECT_EQ(w->handoverList()->rows()->columns().last().header, u"备注"_s);
     EXPECT_EQ(labelText(w.get(), u"透明标签4"_s), u"1,242.00"_s);
     EXPECT_EQ(labelText(w.get(), u"透明标签5"_s), u"150.00"_s);
     EXPECT_EQ(labelText(w.get(), u"透明标签6"_s), u"25.00"_s);
@@ -188,6 +207,12 @@ TEST_F(HandoverHistory, PopupEntriesActOnTheSelectedShiftOnly)
     const QString written = QString::fromUtf8(file.readAll());
     EXPECT_TRUE(written.contains(u"当班时间"_s));
     EXPECT_TRUE(written.contains(u"1289.50"_s));
+    // The remark closes each line, quoted as CSV quotes a text with a comma and quotes.
+    const QStringList lines = written.split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_GE(lines.size(), 2);
+    EXPECT_TRUE(lines[0].trimmed().endsWith(u"备注"_s)) << lines[0].toStdString();
+    EXPECT_TRUE(lines[1].trimmed().endsWith(u"\"冰柜坏了, \"\"已报修\"\"\""_s)) << lines[1].toStdString();
+    EXPECT_FALSE(written.contains(u"JB202403071800r00"_s)) << "the hidden ID is not exported";
 }
 
 TEST_F(HandoverHistory, BarOnlyHidesTheTransferEntries)
@@ -228,6 +253,183 @@ TEST_F(HandoverHistory, DetailReadsTheSnapshotOfExactlyThatHandover)
     });
     menuAction(w->popupMenu(), u"交班商品详细"_s)->trigger();
     EXPECT_TRUE(seen);
+}
+
+TEST_F(HandoverHistory, DetailShowsTheRemarkOfTheHandover)
+{
+    const auto w = window();
+    for (const auto& [id, shown] : {std::pair{u"JB202403071800r00"_s, remark}, {u"JB20243795r3"_s, QString()}}) {
+        const int row = static_cast<int>(ids(*w).indexOf(id));
+        ASSERT_GE(row, 0);
+        w->handoverList()->selectRow(row);
+        QString seen = u"(not opened)"_s;
+        onNextDialog([&seen](QDialog* d) {
+            seen = labelText(d, u"备注"_s);
+            d->reject();
+        });
+        w->openDetail();
+        EXPECT_EQ(seen, shown) << id.toStdString();
+    }
+}
+
+// A read that fails says so and leaves the lists as they were; no window opens on it.
+TEST_F(HandoverHistory, AFailedReadSaysSoAndKeepsTheLists)
+{
+    PurchaseLine bought;
+    bought.time = at(2024, 3, 7, 12);
+    bought.quantity = 24;
+    bought.total = u"36"_s;
+    db().insertPurchase(bought);
+    struct Case {
+        const char* operation;
+        HistoryList list;
+        std::function<void(HandoverHistoryWindow&)> act;
+    };
+    const Case cases[] = {
+        {"handoverRecords", HistoryList::Handovers, [](HandoverHistoryWindow& w) { w.queryMonth(); }},
+        {"handoverRecords", HistoryList::Handovers,
+         [](HandoverHistoryWindow& w) {
+             w.findChild<QDateEdit*>(u"日期框1"_s)->setDate(QDate(2024, 2, 1));
+             w.queryDates();
+         }},
+        {"purchaseFigures", HistoryList::Purchases, [](HandoverHistoryWindow& w) { w.queryMonth(); }},
+        {"purchaseFigures", HistoryList::Purchases,
+         [](HandoverHistoryWindow& w) { w.showList(HistoryList::Purchases); }},
+        {"snapshots", HistoryList::Handovers,
+         [](HandoverHistoryWindow& w) {
+             w.handoverList()->selectRow(0);
+             w.openDetail();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.operation);
+        const auto w = window(c.list);
+        const QList<QStringList> handovers = w->handoverList()->rows()->rows();
+        const QList<QStringList> shifts = w->shiftList()->rows()->rows();
+        ASSERT_EQ(handovers.size(), 2);
+        const QString period = labelText(w.get(), u"透明标签10"_s);
+        const QString total = labelText(w.get(), u"透明标签7"_s);
+        const QString quantity = labelText(w.get(), u"透明标签14"_s);
+        // A window opened by mistake is closed again and noted; the one look ends within this case.
+        bool opened = false;
+        onNextDialog(
+            [&opened](QDialog* d) {
+                opened = true;
+                d->reject();
+            },
+            0);
+        MessageRecorder messages;
+        const QString operation = QString::fromUtf8(c.operation);
+        db().setFaultHook([operation](QStringView op) { return op == operation; });
+        c.act(*w);
+        db().setFaultHook({});
+        QEventLoop settle;
+        QTimer::singleShot(60, &settle, &QEventLoop::quit);
+        settle.exec();
+        EXPECT_EQ(messages.texts(), QStringList{u"读取数据失败，查询失败！"_s});
+        EXPECT_EQ(w->handoverList()->rows()->rows(), handovers);
+        EXPECT_EQ(w->shiftList()->rows()->rows(), shifts);
+        EXPECT_EQ(labelText(w.get(), u"透明标签10"_s), period);
+        EXPECT_EQ(labelText(w.get(), u"透明标签7"_s), total);
+        EXPECT_EQ(labelText(w.get(), u"透明标签14"_s), quantity);
+        EXPECT_FALSE(opened);
+    }
+}
+
+// "历史加货查询" in a window of this shift's transfers opened from a modal window (the handover
+// window's link, the history's pop-up): the history opens modal over that window, so it can be used.
+TEST_F(HandoverHistory, TransferHistoryOpensOverTheModalWindowUnderIt)
+{
+    ASSERT_TRUE(f.logIn(u"小王"_s, u"1111"_s));
+    const std::pair<const char*, std::function<void(QDialog*)>> openers[] = {
+        {"handover window", [](QDialog* handover) { clickButton(handover, u"本班吧台加货"_s); }},
+        {"history pop-up",
+         [](QDialog* history) {
+             auto* w = static_cast<HandoverHistoryWindow*>(history);
+             w->handoverList()->selectRow(0);
+             menuAction(w->popupMenu(), u"本班加货详细"_s)->trigger();
+         }},
+    };
+    for (const auto& [what, openTransfers] : openers) {
+        SCOPED_TRACE(what);
+        QStringList seen;
+        onNextDialog([&, openTransfers](QDialog* under) {
+            seen << under->windowTitle();
+            onNextDialog([&](QDialog* transfers) {
+                seen << transfers->windowTitle();
+                onNextDialog([&](QDialog* history) {
+                    // The history is the window on top that takes the input, over the window under it.
+                    seen << history->windowTitle();
+                    EXPECT_NE(history, under);
+                    EXPECT_EQ(history->parentWidget(), under);
+                    EXPECT_TRUE(static_cast<HandoverHistoryWindow*>(history)
+                                    ->findChild<QRadioButton*>(u"单选框3"_s)
+                                    ->isChecked());
+                    history->reject();
+                });
+                clickButton(transfers, u"历史加货查询"_s);
+            });
+            openTransfers(under);
+            if (QWidget* top = QApplication::activeModalWidget())
+                seen << top->windowTitle();
+            under->reject();
+        });
+        if (std::string_view(what) == "handover window")
+            f.window().menuEntry(u"交班"_s)->trigger();
+        else
+            f.window().menuEntry(u"交班情况"_s)->trigger();
+        const QString under = std::string_view(what) == "handover window" ? u"交班结算情况："_s : u"交班情况查询"_s;
+        EXPECT_EQ(seen, (QStringList{under, u"商品吧台加货详细"_s, u"交班情况查询"_s, under}));
+    }
+}
+
+// A new shop before its first handover: its shift began at info row 1's time.
+TEST(NewShop, OneShiftQueriesStartAtTheShopsFirstShift)
+{
+    ShellFixture f;
+    ShopDatabase& db = *f.context->db;
+    ASSERT_TRUE(db.deleteAllHandoverRecords());
+    ASSERT_TRUE(db.setCurrentShift(u"2024年3月7日9时5分3秒"_s, {}, u"小王"_s));
+    ASSERT_TRUE(f.logIn(u"小王"_s, u"1111"_s));
+    const QString period = u"2024年3月7日9时5分3秒至 2024年3月8日10时"_s;
+    EXPECT_EQ(f.context->session.oneShiftPeriod(Clock::now()), period);
+
+    struct Case {
+        const char* what;
+        QString title;
+        QString periodLabel;
+        std::function<void()> open;
+    };
+    // The handover window's links.
+    auto viaHandover = [&f](const QString& link) {
+        return [&f, link] {
+            onNextDialog([link](QDialog* handover) {
+                clickButton(handover, link);
+                handover->reject();
+            });
+            f.window().menuEntry(u"交班"_s)->trigger();
+        };
+    };
+    const Case cases[] = {
+        {"sales button", u"商品销售详细查询"_s, u"透明标签1"_s, [&f] { f.window().toolbarAction(6)->trigger(); }},
+        {"purchases button", u"商品进货详细查询"_s, u"时段标签"_s, [&f] { f.window().toolbarAction(7)->trigger(); }},
+        {"transfers button", u"商品吧台加货详细"_s, u"时段标签"_s, [&f] { f.window().toolbarAction(5)->trigger(); }},
+        {"本班销售详细", u"商品销售详细查询"_s, u"透明标签1"_s, viaHandover(u"本班销售详细"_s)},
+        {"本班进货详细", u"商品进货详细查询"_s, u"时段标签"_s, viaHandover(u"本班进货详细"_s)},
+        {"本班吧台加货", u"商品吧台加货详细"_s, u"时段标签"_s, viaHandover(u"本班吧台加货"_s)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MessageRecorder messages;
+        QString shown = u"(not opened)"_s;
+        onDialogTitled(c.title, [&shown, &c](QDialog* d) {
+            shown = labelText(d, c.periodLabel);
+            d->reject();
+        });
+        c.open();
+        EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(u' ').toStdString();
+        EXPECT_EQ(shown, period);
+    }
 }
 
 // The sales query on the fixture's shop: 可乐 and 红牛 (饮料), 薯片 (零食), sold on 7 and 8 March.
@@ -360,6 +562,30 @@ TEST_F(SalesQuery, OneShiftModeQueriesAtOnceOrRefusesAnUnreadablePeriod)
     const auto broken = window({true, u"2024年3月7日9时"_s});
     EXPECT_FALSE(broken->usable());
     EXPECT_EQ(messages.texts(), QStringList{u"时间段发生错误，查询失败！"_s});
+}
+
+TEST_F(SalesQuery, AFailedReadSaysSoAndKeepsTheList)
+{
+    const std::pair<SalesQueryOpening, std::function<void(SalesQueryWindow&)>> cases[] = {
+        {{}, [](SalesQueryWindow& w) { w.query(); }},
+        {{true, u"2024-03-07 09:05:03至 2024年3月8日9时"_s}, [](SalesQueryWindow& w) { w.query(); }},
+    };
+    for (const auto& [opening, act] : cases) {
+        SCOPED_TRACE(opening.oneShift ? "one shift" : "free");
+        const auto w = window(opening);
+        w->setDates(QDate(2024, 3, 1), QDate(2024, 3, 31));
+        if (!opening.oneShift)
+            w->query();
+        const QList<QStringList> shown = w->detailList()->rows()->rows();
+        ASSERT_FALSE(shown.isEmpty());
+        MessageRecorder messages;
+        db().setFaultHook([](QStringView op) { return op == u"sales"; });
+        act(*w);
+        db().setFaultHook({});
+        EXPECT_EQ(messages.texts(), QStringList{u"读取数据失败，查询失败！"_s});
+        EXPECT_EQ(w->detailList()->rows()->rows(), shown);
+        EXPECT_EQ(labelText(w.get(), u"销售数量"_s), opening.oneShift ? u"4件"_s : u"7件"_s);
+    }
 }
 
 TEST_F(SalesQuery, MissingTemplateIsReportedAndNothingIsFilled)
