@@ -24,4 +24,28 @@ private:
     QString m_root;
 };
 
+// A folder holds a shop when it has the settings (the books may be on a server) or the shop file.
+bool holdsShop(const ShopFolder& folder);
+
+// Copies the shipped report templates, skins, logo and default settings from the shipped folder
+// into the program folder where they are missing; a file already there (one the owner may have
+// changed) is never overwritten. False with the reason when a file cannot be copied.
+bool copyMissingShippedFiles(const QString& shippedFolder, const ShopFolder& to, QString* error);
+
+// Where the program runs from. Installed (an executable under /usr, or in a folder the user cannot
+// write), the shipped files are in ../share/tavrin beside the executable's folder and the program
+// folder is the user's data folder. Run from a build tree, both are the executable's folder.
+class Installation {
+public:
+    explicit Installation(QString executableFolder);
+
+    bool installed() const { return m_installed; }
+    QString shippedFolder() const;
+    QString programFolder(const QString& userDataFolder) const;
+
+private:
+    QString m_executableFolder;
+    bool m_installed = false;
+};
+
 } // namespace tavrin
