@@ -166,9 +166,13 @@ BookCheck checkBooks(ShopDatabase& db, const QDateTime& now)
         if (const auto before = previous.constFind(article); before != previous.constEnd())
             check.movement(shift, article, standing(*before), standing(a), m);
     }
-    if (!tx.commit()) {
+    const auto lost = db.barcodesOfNoArticle();
+    for (const auto& [code, id] : lost.value_or(QList<std::pair<QString, qint64>>{}))
+        result.lostBarcodes << code + u"（商品ID "_s + QString::number(id) + u"）"_s;
+    if (!lost || !tx.commit()) {
         result.readFailed = true;
         result.mismatches.clear();
+        result.lostBarcodes.clear();
     }
     return result;
 }
@@ -198,6 +202,11 @@ QStringList bookCheckReport(const BookCheck& check)
         for (const BookMismatch& m : found)
             lines << u"    "_s + m.shift + u"  "_s + m.article + u"："_s + m.detail;
     }
+    lines << (check.lostBarcodes.isEmpty()
+                  ? u"4 商品条码都属于现有商品：正确"_s
+                  : u"4 商品条码都属于现有商品：不符 "_s + QString::number(check.lostBarcodes.size()) + u" 处"_s);
+    for (const QString& code : check.lostBarcodes)
+        lines << u"    条码 "_s + code + u" 指向不存在的商品"_s;
     return lines;
 }
 

@@ -35,7 +35,11 @@ struct BookCheck {
     int handovers = 0;
     int articles = 0;
     QList<BookMismatch> mismatches;
-    bool addsUp() const { return !readFailed && damage.isEmpty() && foreign.isEmpty() && mismatches.isEmpty(); }
+    QStringList lostBarcodes; // barcodes whose article is missing: "code（商品ID n）"
+    bool addsUp() const
+    {
+        return !readFailed && damage.isEmpty() && foreign.isEmpty() && mismatches.isEmpty() && lostBarcodes.isEmpty();
+    }
     QList<BookMismatch> of(BookRule rule) const;
 };
 

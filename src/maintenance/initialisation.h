@@ -13,7 +13,7 @@ struct InitialisationChoice {
     bool handovers = false; // 交班情况表 and 交班状态表
     bool purchases = false; // 入货详细表
     bool staff = false;     // 员工表
-    bool articles = false;  // 销售主表
+    bool articles = false;  // 销售主表 and 商品条码
     bool sales = false;     // 销售明细表
 
     bool any() const { return transfers || handovers || purchases || staff || articles || sales; }

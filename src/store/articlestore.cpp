@@ -230,12 +230,17 @@ bool ShopDatabase::resetShiftCounters()
 
 bool ShopDatabase::deleteArticle(qint64 id)
 {
-    return exec(u"deleteArticle", u"DELETE FROM 销售主表 WHERE ID=?"_s, {id});
+    // The article's barcodes go with it, all or nothing.
+    Transaction tx(*this);
+    const bool ok = deleteBarcodesOf(id) && exec(u"deleteArticle", u"DELETE FROM 销售主表 WHERE ID=?"_s, {id});
+    return ok && tx.commit();
 }
 
 bool ShopDatabase::deleteAllArticles()
 {
-    return exec(u"deleteAllArticles", u"DELETE FROM 销售主表"_s);
+    Transaction tx(*this);
+    const bool ok = deleteAllBarcodes() && exec(u"deleteAllArticles", u"DELETE FROM 销售主表"_s);
+    return ok && tx.commit();
 }
 
 } // namespace tavrin

@@ -71,12 +71,26 @@ const char16_t* const kIndexes[] = {
     u"CREATE INDEX 交班情况表_真实ID ON 交班情况表 (真实ID)",
 };
 
+// Our own tables beside the eight. They hold no figures of their own, only links to the eight.
+const char16_t* const kOwnFileSchema[] = {
+    u"CREATE TABLE IF NOT EXISTS 商品条码 (条码 TEXT PRIMARY KEY, 商品ID INTEGER)",
+};
+const char16_t* const kOwnServerSchema[] = {
+    u"CREATE TABLE IF NOT EXISTS 商品条码 (条码 TEXT PRIMARY KEY, 商品ID BIGINT)",
+};
+const char16_t* const kOwnIndexes[] = {
+    u"CREATE INDEX IF NOT EXISTS 商品条码_商品ID ON 商品条码 (商品ID)",
+};
+
 // The columns of each table, read from the file schema ("CREATE TABLE name (column TYPE …, …)").
 QHash<QString, QStringList> schemaColumns()
 {
     QHash<QString, QStringList> columns;
-    for (const char16_t* statement : kFileSchema) {
-        const QString sql = QString::fromUtf16(statement);
+    QList<const char16_t*> statements(std::begin(kFileSchema), std::end(kFileSchema));
+    statements.append(QList<const char16_t*>(std::begin(kOwnFileSchema), std::end(kOwnFileSchema)));
+    for (const char16_t* statement : std::as_const(statements)) {
+        QString sql = QString::fromUtf16(statement);
+        sql.replace(u"IF NOT EXISTS "_s, QString());
         const qsizetype open = sql.indexOf(u'(');
         const QString table = sql.mid(13, open - 13).trimmed();
         const QStringList parts = sql.mid(open + 1, sql.lastIndexOf(u')') - open - 1).split(u',');
@@ -143,6 +157,33 @@ const QStringList& tables()
     return names;
 }
 
+const QStringList& ownTables()
+{
+    static const QStringList names = {u"商品条码"_s};
+    return names;
+}
+
+QStringList ownSchema(Engine engine)
+{
+    QStringList statements;
+    if (engine == Engine::SQLite)
+        for (const char16_t* sql : kOwnFileSchema)
+            statements << QString::fromUtf16(sql);
+    else
+        for (const char16_t* sql : kOwnServerSchema)
+            statements << QString::fromUtf16(sql);
+    for (const char16_t* sql : kOwnIndexes)
+        statements << QString::fromUtf16(sql);
+    return statements;
+}
+
+QString copyOrder(const QString& table)
+{
+    if (ownTables().contains(table))
+        return columns(table).value(0); // their key: a server's copy has no rowid
+    return hasIdKey(table) ? u"ID"_s : u"rowid"_s;
+}
+
 const QStringList& columns(const QString& table)
 {
     static const QHash<QString, QStringList> all = schemaColumns();
@@ -167,6 +208,7 @@ QStringList schema(Engine engine)
             statements << QString::fromUtf16(sql);
     for (const char16_t* sql : kIndexes)
         statements << QString::fromUtf16(sql);
+    statements << ownSchema(engine);
     return statements;
 }
 

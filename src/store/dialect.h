@@ -15,6 +15,14 @@ enum class Engine { SQLite, PostgreSQL };
 
 // The eight tables of a shop database.
 const QStringList& tables();
+// The tables of our own beside the eight (商品条码: the barcodes of the articles). A new shop gets
+// them with the eight; an older shop gets them when it is opened for writing, so a database may lack
+// them only while it is read and never written.
+const QStringList& ownTables();
+// The statements that make our own tables and their indexes where they are missing.
+QStringList ownSchema(Engine engine);
+// The column by which a table's rows are copied in the order they were written (or by their key).
+QString copyOrder(const QString& table);
 // The columns of a table that the program reads and writes, in their order of the file's schema.
 const QStringList& columns(const QString& table);
 // Whether the table has the integer key ID (销售主表, 员工表); the others keep their insertion

@@ -57,13 +57,31 @@ bool run(QSqlDatabase& db, const QString& sql, QString* why)
 
 bool ShopDatabase::copyRows(QSqlDatabase& from, QSqlDatabase& to, dialect::Engine toEngine, QString* why)
 {
-    for (const QString& table : dialect::tables()) {
+    // A shop file made before our own tables were added has none of them (a file gets them when it
+    // is first opened for writing; a server database when it is opened): nothing to copy.
+    QStringList present;
+    if (from.driverName() == u"QSQLITE"_s) {
+        QSqlQuery q(from);
+        q.setForwardOnly(true);
+        if (!q.exec(dialect::tableList(dialect::Engine::SQLite))) {
+            if (why)
+                *why = q.lastError().text();
+            return false;
+        }
+        while (q.next())
+            present << q.value(0).toString();
+    }
+    QStringList tables = dialect::tables();
+    for (const QString& table : dialect::ownTables())
+        if (from.driverName() != u"QSQLITE"_s || present.contains(table))
+            tables << table;
+    for (const QString& table : std::as_const(tables)) {
         const QStringList& columns = dialect::columns(table);
         const QString list = columns.join(u',');
         QSqlQuery read(from);
         read.setForwardOnly(true);
         // Rows go over in the order they were written, which the readers of the detail tables keep.
-        const QString order = dialect::hasIdKey(table) ? u"ID"_s : u"rowid"_s;
+        const QString order = dialect::copyOrder(table);
         if (!read.exec(u"SELECT "_s + list + u" FROM "_s + table + u" ORDER BY "_s + order)) {
             if (why)
                 *why = table + u": "_s + read.lastError().text();
@@ -158,7 +176,7 @@ bool ShopDatabase::replaceRowsFrom(const QString& source, QString* error)
     bool ok = m_db.transaction();
     // Every table is emptied first, all in the one transaction: another program sees the old rows
     // or the new ones, never a mixture.
-    for (const QString& table : dialect::tables())
+    for (const QString& table : dialect::tables() + dialect::ownTables())
         ok = ok && run(m_db, u"DELETE FROM "_s + table, &why);
     ok = ok && file.db().transaction() && copyRows(file.db(), m_db, m_engine, &why);
     file.db().rollback();

@@ -103,7 +103,8 @@ QStringList foreignObjectsOf(QSqlDatabase& db)
             found << u"触发器 "_s + name;
         else if (type == u"view"_s)
             found << u"视图 "_s + name;
-        else if (!dialect::tables().contains(name) && !name.startsWith(u"sqlite_"_s))
+        else if (!dialect::tables().contains(name) && !dialect::ownTables().contains(name) &&
+                 !name.startsWith(u"sqlite_"_s))
             found << u"数据表 "_s + name;
     }
     if (q.lastError().isValid())
@@ -268,6 +269,11 @@ void ShopDatabase::upgrade()
     QSqlQuery q(m_db);
     if (!q.exec(u"CREATE UNIQUE INDEX IF NOT EXISTS 交班状态表_唯一ID ON 交班状态表 (真实ID)"_s))
         qWarning("store: handover IDs are not unique in %s: %s", qPrintable(m_path), qPrintable(q.lastError().text()));
+    // Our own tables beside the eight: a shop made before one of them was added gets it now.
+    for (const QString& sql : dialect::ownSchema(m_engine))
+        if (!q.exec(sql))
+            qWarning("store: cannot add %s to %s: %s", qPrintable(sql), qPrintable(m_path),
+                     qPrintable(q.lastError().text()));
 }
 
 bool ShopDatabase::isShopDatabase()

@@ -119,8 +119,26 @@ public:
     // that two programs booking the same articles in different orders wait for each other instead
     // of deadlocking. Nothing to do for a file. False when a lock could not be taken.
     bool lockArticles(QList<qint64> ids);
+    // Deletes the article and its barcodes in one booking.
     bool deleteArticle(qint64 id);
+    // Deletes every article and every barcode.
     bool deleteAllArticles();
+
+    // --- 商品条码 (barcodes; a table of our own: a code belongs to one article, an article may have
+    // several) ---
+    // The codes of an article, ordered; nothing when the read failed.
+    std::optional<QStringList> barcodesOf(qint64 articleId);
+    // The article that carries the code: 0 when none does, nothing when the read failed.
+    std::optional<qint64> articleOfBarcode(const QString& code);
+    // Fails when the code belongs to an article already (its key refuses a second row).
+    bool addBarcode(const QString& code, qint64 articleId);
+    // Fails when no article carries the code.
+    bool deleteBarcode(const QString& code);
+    bool deleteBarcodesOf(qint64 articleId);
+    bool deleteAllBarcodes();
+    // The codes whose article is missing, with the IDs they point at (the check of the books).
+    // Nothing when the read failed; empty on a shop opened for reading that has no table of codes yet.
+    std::optional<QList<std::pair<QString, qint64>>> barcodesOfNoArticle();
 
     // --- 销售明细表 (sales) ---
     bool insertSale(const SaleLine& line);
