@@ -3,6 +3,7 @@
 #include "testsupport.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 
@@ -395,6 +396,27 @@ TEST_P(Store, CopiesRefusedInsideATransaction)
 {
     auto tx = f->db->transaction();
     EXPECT_FALSE(f->db->copyTo(f->dir.filePath(u"copy.mdb"_s)));
+}
+
+// What the store's own connection to the file runs with: a commit returns once it is flushed to the
+// write-ahead log. (Copying the files, below, cannot tell: the page cache keeps unflushed writes. The
+// power-cut test in tests/stress drops them.)
+TEST(Durability, TheConnectionFlushesEveryCommit)
+{
+    ShopFixture f;
+    int connections = 0;
+    for (const QString& name : QSqlDatabase::connectionNames()) {
+        const QSqlDatabase c = QSqlDatabase::database(name, false);
+        if (!c.isOpen() || QFileInfo(c.databaseName()) != QFileInfo(f.path()))
+            continue;
+        ++connections;
+        QSqlQuery q(c);
+        ASSERT_TRUE(q.exec(u"PRAGMA journal_mode"_s) && q.next());
+        EXPECT_EQ(q.value(0).toString(), u"wal"_s);
+        ASSERT_TRUE(q.exec(u"PRAGMA synchronous"_s) && q.next());
+        EXPECT_EQ(q.value(0).toInt(), 2) << "FULL";
+    }
+    EXPECT_EQ(connections, 1);
 }
 
 TEST(Durability, ACommittedBookingIsOnDiskBeforeTheConnectionCloses)
