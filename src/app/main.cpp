@@ -46,6 +46,7 @@ int main(int argc, char* argv[])
         return status;
     }
     QApplication app(argc, argv);
+    QGuiApplication::setDesktopFileName(u"tavrin"_s);
     const tavrin::Installation installation(QCoreApplication::applicationDirPath());
     const QString home =
         command.home.isEmpty()
