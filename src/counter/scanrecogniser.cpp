@@ -1,0 +1,29 @@
+#include "scanrecogniser.h"
+
+namespace tavrin {
+
+void ScanRecogniser::character(QChar c, qint64 atMs)
+{
+    if (!m_run.isEmpty() && atMs - m_last > kGapMs)
+        m_run.clear();
+    m_run += c;
+    m_last = atMs;
+}
+
+std::optional<QString> ScanRecogniser::enter(qint64 atMs)
+{
+    const bool scan = m_run.size() >= kMinLength && atMs - m_last <= kGapMs;
+    const QString code = m_run;
+    reset();
+    if (!scan)
+        return std::nullopt;
+    return code;
+}
+
+void ScanRecogniser::reset()
+{
+    m_run.clear();
+    m_last = 0;
+}
+
+} // namespace tavrin
