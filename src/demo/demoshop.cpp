@@ -102,6 +102,18 @@ QDateTime lastShiftChange(const QDateTime& now)
     return QDateTime(today.addDays(-1), QTime(8, 0));
 }
 
+// The EAN-13 codes printed on the drinks and snacks (a Chinese prefix, one maker's number, the
+// article's number and the check digit).
+const std::pair<const char16_t*, const char16_t*> kDemoBarcodes[] = {
+    {u"可乐(罐)", u"6908523010107"}, {u"雪碧(罐)", u"6908523010176"}, {u"红牛", u"6908523010244"},
+    {u"冰红茶", u"6908523010312"},   {u"绿茶", u"6908523010381"},     {u"矿泉水", u"6908523010459"},
+    {u"运动饮料", u"6908523010527"}, {u"凉茶", u"6908523010596"},     {u"酸奶饮品", u"6908523010664"},
+    {u"咖啡(瓶)", u"6908523010732"}, {u"薯片", u"6908523010800"},     {u"夹心饼干", u"6908523010879"},
+    {u"巧克力棒", u"6908523010947"}, {u"辣条", u"6908523011012"},     {u"火腿肠", u"6908523011081"},
+    {u"雪饼", u"6908523011159"},     {u"蛋黄派", u"6908523011227"},   {u"瓜子", u"6908523011296"},
+    {u"口香糖", u"6908523011364"},   {u"卤蛋", u"6908523011432"},
+};
+
 // The week, booked one step after the other at the moments the clock is set to.
 class DemoWeek {
 public:
@@ -117,6 +129,9 @@ public:
             if (id == 0)
                 return false;
             m_ids.append(id);
+            for (const auto& [name, code] : kDemoBarcodes)
+                if (QStringView(name) == QStringView(a.name) && !m_db.addBarcode(QString::fromUtf16(code), id))
+                    return false;
         }
         return true;
     }

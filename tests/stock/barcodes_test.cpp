@@ -1,4 +1,5 @@
 // Which texts are barcodes, and attaching a code to an article.
+#include "demo/demoshop.h"
 #include "stock/barcodes.h"
 #include "store/shopdatabase.h"
 #include "testsupport.h"
@@ -63,6 +64,24 @@ TEST_F(AttachingCodes, ACodeOfAnotherArticleIsRefusedNamingIt)
     EXPECT_EQ(f.db->barcodesOf(tea), QStringList());
     EXPECT_TRUE(attachBarcode(*f.db, u"6901234567893"_s, tea)) << "a wrong check digit";
     EXPECT_EQ(f.db->barcodesOf(tea), QStringList());
+}
+
+TEST(DemoShopCodes, DrinksAndSnacksCarryValidEan13Codes)
+{
+    ShopFixture f;
+    ASSERT_TRUE(f.db);
+    ASSERT_TRUE(fillDemoShop(*f.db, nullptr));
+    int coded = 0;
+    for (const Article& a : f.db->articles()) {
+        const QStringList codes = f.db->barcodesOf(a.id).value_or(QStringList{u"unread"_s});
+        if (a.type != u"饮料"_s && a.type != u"零食"_s)
+            continue;
+        ASSERT_EQ(codes.size(), 1) << a.name.toStdString();
+        EXPECT_EQ(codes.first().size(), 13);
+        EXPECT_FALSE(barcodeProblem(codes.first())) << codes.first().toStdString();
+        ++coded;
+    }
+    EXPECT_EQ(coded, 20);
 }
 
 } // namespace
