@@ -1,4 +1,6 @@
+#include "history/salesquery.h"
 #include "reports/reportgrid.h"
+#include "stockview/stockhistory.h"
 #include "ui/messagebox.h"
 
 #include <QFile>
@@ -6,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 #include <string>
 
@@ -449,37 +452,75 @@ TEST(ShippedTemplates, HoldTheHeadingTheProgramFills)
     }
 }
 
+// The fill functions of the sales query and of the two history windows on their shipped templates:
+// the list's first row ends at the bottom, just above the totals row, each list column in its place.
 TEST(ReportFill, ListRowsEndUpReversedAboveTheTotalsRow)
 {
+    const QString quantity = u"6件"_s;
+    const QString money = u"1,234.50元"_s;
+    using Fill = std::function<void(ReportGrid&, const QList<QStringList>&)>;
     struct Case {
         QStringView file;
         int quantityColumn;
         int moneyColumn;
+        QList<int> listColumns; // the list column that each report column shows
+        Fill fill;
     };
-    const Case cases[] = {{reportfile::sales, 4, 6}, {reportfile::purchases, 4, 6}, {reportfile::replenishment, 4, 7}};
+    SalesReportFields sales;
+    sales.oneShift = true;
+    sales.shiftPeriod = u"2024年3月7日9时 至 2024年3月7日21时"_s;
+    sales.quantity = quantity;
+    sales.total = money;
+    const Case cases[] = {
+        {reportfile::sales,
+         4,
+         6,
+         {salecol::time, salecol::type, salecol::name, salecol::quantity, salecol::price, salecol::total,
+          salecol::user},
+         [&](ReportGrid& g, const QList<QStringList>& rows) { fillSalesReport(g, rows, sales); }},
+        {reportfile::purchases,
+         4,
+         6,
+         {purchasecol::time, purchasecol::type, purchasecol::name, purchasecol::quantity, purchasecol::unitPrice,
+          purchasecol::total, purchasecol::location, purchasecol::user},
+         [&](ReportGrid& g, const QList<QStringList>& rows) {
+             fillPurchaseReport(g, rows, {quantity, money}, shiftPurchaseHeading(sales.shiftPeriod));
+         }},
+        {reportfile::replenishment,
+         4,
+         7,
+         {transfercol::time, transfercol::type, transfercol::name, transfercol::quantity, transfercol::warehouseAfter,
+          transfercol::barAfter, transfercol::value, transfercol::user},
+         [&](ReportGrid& g, const QList<QStringList>& rows) {
+             fillTransferReport(g, rows, {quantity, money}, sales.shiftPeriod);
+         }},
+    };
     for (const Case& c : cases) {
         const QString name = c.file.toString();
         ReportGrid g;
         ASSERT_TRUE(g.load(shipped(c.file))) << qPrintable(name);
         const ReportGrid empty = g;
-        g.setText(4, c.quantityColumn, u"6件"_s);
-        g.setText(4, c.moneyColumn, u"1,234.50元"_s);
         const int n = 3;
+        QList<QStringList> rows;
         for (int i = 1; i <= n; ++i) {
-            g.insertRows(4);
-            for (int col = 1; col <= g.columnCount(); ++col)
-                g.setText(4, col, u"r%1c%2"_s.arg(i).arg(col));
+            QStringList row;
+            for (int col = 0; col < c.listColumns.size(); ++col)
+                row << u"r%1c%2"_s.arg(i).arg(col);
+            rows << row;
         }
-        g.drawLines(4, 1, n + 1, 10, lines::all);
+        c.fill(g, rows);
 
         EXPECT_EQ(g.rowCount(), 4 + n) << qPrintable(name);
         for (int i = 1; i <= n; ++i)
-            EXPECT_EQ(g.text(4 + n - i, 1), u"r%1c1"_s.arg(i)) << qPrintable(name);
+            for (int col = 1; col <= c.listColumns.size(); ++col)
+                EXPECT_EQ(g.text(4 + n - i, col), u"r%1c%2"_s.arg(i).arg(c.listColumns[col - 1]))
+                    << qPrintable(name) << " list row " << i << " column " << col;
         EXPECT_EQ(g.text(7, 1), u"合计："_s) << qPrintable(name);
-        EXPECT_EQ(g.text(7, c.quantityColumn), u"6件"_s) << qPrintable(name);
-        EXPECT_EQ(g.text(7, c.moneyColumn), u"1,234.50元"_s) << qPrintable(name);
+        EXPECT_EQ(g.text(7, c.quantityColumn), quantity) << qPrintable(name);
+        EXPECT_EQ(g.text(7, c.moneyColumn), money) << qPrintable(name);
         EXPECT_EQ(g.mergeAt(7, 2), std::optional<CellBlock>(CellBlock{7, 1, 1, 3})) << qPrintable(name);
         EXPECT_EQ(g.fontAttribute(7, c.moneyColumn), empty.fontAttribute(4, c.moneyColumn)) << qPrintable(name);
+        EXPECT_TRUE(g.text(1, 4).endsWith(sales.shiftPeriod)) << qPrintable(name);
         // Ruled from row 4 down to the totals, closed on the right at the grid's last column.
         for (int row = 4; row <= 7; ++row) {
             EXPECT_TRUE(g.hasLine(row, g.columnCount(), lines::right)) << qPrintable(name) << " row " << row;

@@ -1,4 +1,5 @@
 #include "dialogs.h"
+#include "history/salesquery.h"
 #include "reports/reportgrid.h"
 
 #include <QFile>
@@ -29,18 +30,20 @@ ReportGrid loaded(QStringView name)
     return g;
 }
 
-// The shipped sales template with `rows` data rows, as the sales window fills it.
+// The shipped sales template with `rows` data rows, filled by the sales window's fill function.
 ReportGrid salesReport(int rows)
 {
     ReportGrid g = loaded(reportfile::sales);
-    g.setText(1, 4, u"上班时段： 2024-03-01 至 2024-03-07"_s);
-    g.setText(4, 4, u"%1件"_s.arg(rows));
-    for (int i = rows; i >= 1; --i) {
-        g.insertRows(4);
-        g.setText(4, 1, u"2024-03-07 09:05:03"_s);
-        g.setText(4, 3, u"第%1行商品"_s.arg(i));
-    }
-    g.drawLines(4, 1, rows + 1, 10, lines::all);
+    QList<QStringList> list; // the sheet shows the list bottom-up: 第1行商品 at its top
+    for (int i = rows; i >= 1; --i)
+        list << QStringList{
+            u"2024-03-07 09:05:03"_s, u"饮料"_s, u"第%1行商品"_s.arg(i), u"1"_s, u"2.50"_s, u"2.50"_s, u"小王"_s};
+    SalesReportFields fields;
+    fields.oneShift = true;
+    fields.shiftPeriod = u"2024-03-01 至 2024-03-07"_s;
+    fields.quantity = u"%1件"_s.arg(rows);
+    fields.total = u"%1元"_s.arg(2.5 * rows, 0, 'f', 2);
+    fillSalesReport(g, list, fields);
     return g;
 }
 
