@@ -257,7 +257,9 @@ TEST_F(Count, EnteringAndLeavingTheCountingMode)
     EXPECT_TRUE(desk->counting());
     EXPECT_TRUE(f.window().toolbarAction(3)->isChecked());
     EXPECT_EQ(f.window().modeLabel()->text(), u"吧台商品清点校对"_s);
-    EXPECT_FALSE(sale->isVisible() && !count->isVisible());
+    // The main window is never shown here: which panel would show once it is.
+    EXPECT_FALSE(sale->isVisibleTo(&f.window()));
+    EXPECT_TRUE(count->isVisibleTo(&f.window()));
     EXPECT_FALSE(sale->checkout->isEnabled());
     EXPECT_EQ(goods->currentRow(), 0);
     EXPECT_EQ(count->next->text(), u"下一个[←┘]"_s);
@@ -748,6 +750,31 @@ TEST_F(Counter, TheFocusIsInTheSearchAfterTheLoginAndAfterACancel)
     put(cola, u"1"_s);
     sale->cancel->click();
     EXPECT_TRUE(desk->searchBox()->hasFocus());
+}
+
+// With nothing in the cart, 收 款 and Enter do nothing: no message, no booking, no log line, and
+// the cash typed stays; the same once the cart's only line was taken out again.
+TEST_F(Counter, CheckoutWithAnEmptyCartDoesNothing)
+{
+    MessageRecorder messages;
+    const int logLines = f.window().logList()->rows()->rowCount();
+    sale->cash->setText(u"5"_s);
+    sale->checkout->click();
+    QTest::keyClick(sale->cash, Qt::Key_Return);
+    put(cola, u"1"_s);
+    sale->cart->selectRow(0);
+    sale->remove->click();
+    ASSERT_EQ(sale->cart->rows()->rowCount(), 0);
+    sale->cash->setText(u"5"_s);
+    sale->checkout->click();
+    EXPECT_EQ(messages.texts(), QStringList());
+    EXPECT_EQ(f.window().statusBar()->currentMessage(), QString());
+    EXPECT_EQ(salesRows(), 0);
+    EXPECT_EQ(stored(cola).bar, u"10"_s);
+    EXPECT_EQ(stored(cola).sold, u"2"_s);
+    EXPECT_EQ(f.window().logList()->rows()->rowCount(), logLines);
+    EXPECT_EQ(sale->cash->text(), u"5"_s);
+    EXPECT_EQ(cell(cola, goods::bar), u"10"_s);
 }
 
 } // namespace
