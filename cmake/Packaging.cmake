@@ -21,18 +21,18 @@ install(FILES ${TAVRIN_GENERATED}/org.tavrin.Tavrin.metainfo.xml DESTINATION ${C
 
 # Debian wants the man page and the changelog compressed, reproducibly (no name, no time stamp).
 configure_file(${TAVRIN_PACKAGING}/tavrin.1 ${TAVRIN_GENERATED}/tavrin.1 @ONLY)
-configure_file(${TAVRIN_PACKAGING}/changelog.Debian ${TAVRIN_GENERATED}/changelog.Debian @ONLY)
+configure_file(${TAVRIN_PACKAGING}/changelog ${TAVRIN_GENERATED}/changelog @ONLY)
 find_program(GZIP_PROGRAM gzip REQUIRED)
 add_custom_command(
-    OUTPUT ${TAVRIN_GENERATED}/tavrin.1.gz ${TAVRIN_GENERATED}/changelog.Debian.gz
-    COMMAND ${GZIP_PROGRAM} -9nkf ${TAVRIN_GENERATED}/tavrin.1 ${TAVRIN_GENERATED}/changelog.Debian
-    DEPENDS ${TAVRIN_GENERATED}/tavrin.1 ${TAVRIN_GENERATED}/changelog.Debian
+    OUTPUT ${TAVRIN_GENERATED}/tavrin.1.gz ${TAVRIN_GENERATED}/changelog.gz
+    COMMAND ${GZIP_PROGRAM} -9nkf ${TAVRIN_GENERATED}/tavrin.1 ${TAVRIN_GENERATED}/changelog
+    DEPENDS ${TAVRIN_GENERATED}/tavrin.1 ${TAVRIN_GENERATED}/changelog
     COMMENT "Compressing the man page and the changelog")
 add_custom_target(tavrin_packaging_files ALL DEPENDS ${TAVRIN_GENERATED}/tavrin.1.gz
-                                                     ${TAVRIN_GENERATED}/changelog.Debian.gz)
+                                                     ${TAVRIN_GENERATED}/changelog.gz)
 install(FILES ${TAVRIN_GENERATED}/tavrin.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-install(FILES ${TAVRIN_PACKAGING}/copyright ${TAVRIN_GENERATED}/changelog.Debian.gz
-        DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES ${TAVRIN_PACKAGING}/copyright ${TAVRIN_GENERATED}/changelog.gz
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/tavrin)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME tavrin)
