@@ -75,6 +75,17 @@ QLabel* valueAt(QWidget* parent, const QString& name, const QString& text, int x
     return label;
 }
 
+// A link: underlined text on whatever lies under it, in every skin.
+const QString kLinkStyle =
+    u"QPushButton { color: #1d5fb0; text-decoration: underline; background: transparent; border: none; }"_s;
+
+void onWindowBackground(QLabel* label, const QColor& colour)
+{
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    label->setPalette(palette);
+}
+
 QString money(const QString& text)
 {
     return fixedText(readNumber(text), 2);
@@ -151,7 +162,10 @@ HandoverWindow::HandoverWindow(ShopDatabase& db, const Settings& settings, const
     m_other = moneyBox(u"编辑框4"_s, u"其它："_s, 12, 262);
     captionAt(this, u"总计收入："_s, 222, 264, 70);
     m_total = valueAt(this, u"透明标签6"_s, money(m_view.goodsTakings), 292, 264, 130);
-    m_total->setStyleSheet(u"color: #b03020; font-weight: bold;"_s);
+    // These two lie on the window's own background, whose colour the skin chooses: their colour is
+    // a palette colour, which a skin's text colour replaces.
+    m_total->setStyleSheet(u"font-weight: bold;"_s);
+    onWindowBackground(m_total, QColor(0xb0, 0x30, 0x20));
 
     captionAt(this, u"备注："_s, 12, 296, 50);
     m_remark = new QLineEdit(this);
@@ -162,6 +176,8 @@ HandoverWindow::HandoverWindow(ShopDatabase& db, const Settings& settings, const
     m_remark->setToolTip(u"最长备注32个字符\n      16个中文字"_s);
     m_remark->setValidator(new GbkLengthValidator(kRemarkBytes, m_remark));
     m_remarkBytes = valueAt(this, u"透明标签14"_s, QString(), 368, 296, 56);
+    m_remarkBytes->setStyleSheet({});
+    onWindowBackground(m_remarkBytes, QColor(0x1d, 0x3f, 0x6e));
     m_remarkBytes->setAccessibleName(u"备注剩余字节"_s);
     connect(m_remark, &QLineEdit::textChanged, this, &HandoverWindow::updateRemarkBytes);
     updateRemarkBytes();
@@ -215,7 +231,7 @@ HandoverWindow::HandoverWindow(ShopDatabase& db, const Settings& settings, const
         auto* link = new QPushButton(text, links);
         link->setObjectName(text);
         link->setFlat(true);
-        link->setStyleSheet(u"QPushButton { color: #1d5fb0; text-decoration: underline; }"_s);
+        link->setStyleSheet(kLinkStyle);
         link->setGeometry(x, 8, 86, 24);
         // Enter in a box never opens a query: only "确 定" is the default button.
         link->setAutoDefault(false);

@@ -137,6 +137,7 @@ HandoverHistoryWindow::HandoverHistoryWindow(ShopDatabase& db, bool barOnly, His
 
     m_menu = new QMenu(u"右键菜单"_s, this);
     m_menu->setObjectName(u"右键菜单"_s);
+    m_menu->setAccessibleName(u"交班记录操作"_s);
     m_menu->addAction(u"请选择操作"_s)->setEnabled(false);
     m_menu->addSeparator();
     QAction* detail = m_menu->addAction(u"交班商品详细"_s);

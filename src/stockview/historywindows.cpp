@@ -300,7 +300,8 @@ TransferHistoryWindow::TransferHistoryWindow(ShopDatabase& db, const ShopFolder&
     auto* history = m_historyLink = button(u"历史加货查询"_s, u"历史加货查询"_s, u"历史加货查询"_s);
     history->setFlat(true);
     history->setCursor(Qt::PointingHandCursor);
-    history->setStyleSheet(u"QPushButton { color: #1d5fb0; text-decoration: underline; }"_s);
+    history->setStyleSheet(
+        u"QPushButton { color: #1d5fb0; text-decoration: underline; background: transparent; border: none; }"_s);
     auto* close = button(u"关 闭"_s, u"关 闭"_s, u"关闭窗口"_s);
     auto* bottom = new QGroupBox;
     auto* bottomRow = new QHBoxLayout(bottom);

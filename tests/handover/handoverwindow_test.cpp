@@ -247,6 +247,8 @@ TEST_F(HandoverDesk, TheSuccessorIsChosenWithTheArrowKeys)
     MessageRecorder messages;
     inHandoverWindow([](QDialog* d) {
         auto* successor = d->findChild<QComboBox*>(u"用户名框"_s);
+        // Its typing part has a name of its own for screen readers.
+        EXPECT_EQ(successor->lineEdit()->accessibleName(), u"接班人用户名"_s);
         // The list is there from the start; nobody is chosen yet.
         EXPECT_EQ(successor->count(), 2);
         EXPECT_EQ(successor->currentText(), QString());

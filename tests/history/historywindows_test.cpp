@@ -182,6 +182,8 @@ TEST_F(HandoverHistory, PopupEntriesActOnTheSelectedShiftOnly)
 {
     const auto w = window();
     QMenu* menu = w->popupMenu();
+    EXPECT_EQ(menu->parentWidget(), w.get());
+    EXPECT_EQ(menu->accessibleName(), u"交班记录操作"_s);
     QStringList texts;
     for (QAction* a : menu->actions())
         if (!a->isSeparator())
