@@ -16,8 +16,10 @@
 #include "ui/messagebox.h"
 #include "ui/textlist.h"
 
+#include <QByteArrayList>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QFile>
 #include <QHash>
 #include <QLabel>
 #include <QSet>
@@ -25,6 +27,8 @@
 #include <QWidget>
 
 #include <memory>
+
+#include <sqlite3.h>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -211,21 +215,77 @@ void checkoutOurs(benchmark::State& state, const CounterShop& shop)
     state.SetLabel(checkoutLabel(shop.articles));
 }
 
+// The operation log file written straight through the SQLite C API, as OperationLog writes it:
+// WAL with full sync, the entries of one booking in one transaction.
+class RawLog {
+public:
+    explicit RawLog(const QString& path)
+    {
+        if (sqlite3_open(QFile::encodeName(path).constData(), &m_db) != SQLITE_OK)
+            return;
+        const char* setup = "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; "
+                            "CREATE TABLE IF NOT EXISTS log (f1 TEXT, f2 TEXT, f3 TEXT, f4 TEXT, f5 TEXT, f6 TEXT)";
+        m_ready = sqlite3_exec(m_db, setup, nullptr, nullptr, nullptr) == SQLITE_OK &&
+                  sqlite3_prepare_v2(m_db, "INSERT INTO log (f1,f2,f3,f4,f5,f6) VALUES (?,?,?,?,?,?)", -1, &m_insert,
+                                     nullptr) == SQLITE_OK;
+    }
+    ~RawLog()
+    {
+        sqlite3_finalize(m_insert);
+        sqlite3_close(m_db);
+    }
+    RawLog(const RawLog&) = delete;
+    RawLog& operator=(const RawLog&) = delete;
+    bool ready() const { return m_ready; }
+    bool append(const QList<QByteArrayList>& entries)
+    {
+        bool ok = sqlite3_exec(m_db, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK;
+        for (const QByteArrayList& e : entries) {
+            for (int i = 0; ok && i < 6; ++i)
+                ok = sqlite3_bind_text(m_insert, i + 1, e.value(i).constData(), static_cast<int>(e.value(i).size()),
+                                       SQLITE_TRANSIENT) == SQLITE_OK;
+            ok = ok && sqlite3_step(m_insert) == SQLITE_DONE;
+            sqlite3_reset(m_insert);
+        }
+        return sqlite3_exec(m_db, ok ? "COMMIT" : "ROLLBACK", nullptr, nullptr, nullptr) == SQLITE_OK && ok;
+    }
+
+private:
+    sqlite3* m_db = nullptr;
+    sqlite3_stmt* m_insert = nullptr;
+    bool m_ready = false;
+};
+
 void checkoutRaw(benchmark::State& state, const CounterShop& shop)
 {
     RawShop db(shop.scratch);
-    if (!db.isOpen()) {
-        state.SkipWithError("cannot open the copy of the shop");
+    QTemporaryDir logFolder;
+    RawLog log(logFolder.filePath(u"timer.edb"_s));
+    if (!db.isOpen() || !log.ready()) {
+        state.SkipWithError("cannot open the copy of the shop or the log");
         return;
     }
     Till till(shop.articles);
     for (auto _ : state) {
-        if (!rawCheckout(db, till.next(), till.at())) {
+        const Checkout lines = till.next();
+        if (!rawCheckout(db, lines, till.at())) {
             state.SkipWithError("the checkout failed");
             break;
         }
-        const QList<Article> all = db.articles();
-        benchmark::DoNotOptimize(all);
+        // The log entries of the lines, in one transaction.
+        QList<QByteArrayList> entries;
+        for (const CheckoutLine& line : lines)
+            entries.append({dateTimeText(till.at()).toUtf8(), "销售", QByteArray::number(line.id), "1.00",
+                            QByteArray::number(line.quantity), "1.00"});
+        if (!log.append(entries)) {
+            state.SkipWithError("the log entries could not be written");
+            break;
+        }
+        // The rows the booking changed, read again for the list.
+        for (const CheckoutLine& line : lines) {
+            const std::optional<Article> row = db.article(line.id);
+            benchmark::DoNotOptimize(row);
+        }
     }
     state.SetItemsProcessed(state.iterations() * std::ssize(Checkout{}));
     state.SetLabel(checkoutLabel(shop.articles));
@@ -249,7 +309,7 @@ std::vector<BenchPair> counterPairs(const std::vector<CounterShop>& shops)
     for (const CounterShop& shop : shops) {
         if (shop.scratch.isEmpty())
             continue;
-        pairs.push_back({"checkout_end_to_end/" + std::to_string(shop.articles), "checkout, log and refill by type",
+        pairs.push_back({"checkout_end_to_end/" + std::to_string(shop.articles), "checkout, log and its rows updated",
                          "desk", [shop](benchmark::State& s) { checkoutOurs(s, shop); },
                          [shop](benchmark::State& s) { checkoutRaw(s, shop); }});
     }

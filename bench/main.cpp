@@ -162,6 +162,8 @@ constexpr double kStoreTarget = 1.5;
 // The counter does more than the store (turning the rows into list rows, the sort, the list's
 // layout, the operation log): within 3 times its baseline.
 constexpr double kCounterTarget = 3.0;
+// A checkout updates only the rows it booked: within 2 times booking and reading them.
+constexpr double kCheckoutTarget = 2.0;
 
 std::vector<BenchPair> storePairs()
 {
@@ -530,10 +532,16 @@ int main(int argc, char** argv)
     if (wide)
         std::fprintf(out, "wide shop: %s\n", wideLine.c_str());
     reporter.printTable(out, "the store", "raw SQLite", store, kStoreTarget);
-    if (reporter.printTable(out, "the counter", "baseline", counter, kCounterTarget))
-        std::fprintf(out, "baseline of a goods refill: all articles read through the SQLite C API;\n"
-                          "baseline of a checkout: the ten lines booked through the SQLite C API in one transaction,\n"
-                          "then all articles read so.\n");
+    std::vector<BenchPair> refills;
+    std::vector<BenchPair> checkouts;
+    for (const BenchPair& pair : counter)
+        (pair.name.rfind("checkout", 0) == 0 ? checkouts : refills).push_back(pair);
+    if (reporter.printTable(out, "the counter", "baseline", refills, kCounterTarget))
+        std::fprintf(out, "baseline of a goods refill: all articles read through the SQLite C API.\n");
+    if (reporter.printTable(out, "a checkout at the counter", "baseline", checkouts, kCheckoutTarget))
+        std::fprintf(out, "baseline of a checkout: the ten lines booked through the SQLite C API in one transaction,\n"
+                          "their entries written to an operation log file so, then the ten rows read; ours also\n"
+                          "updates their rows in the list and draws it.\n");
     reporter.printTable(out, "stock-in booking", "raw SQLite", {stock[0]}, kStoreTarget);
     if (reporter.printTable(out, "stock-in window", "baseline", {stock[1]}, kCounterTarget))
         std::fprintf(out, "baseline of the stock-in window: all articles read through the SQLite C API.\n");

@@ -164,8 +164,15 @@ void TextListModel::setRow(int row, QStringList texts)
         return;
     writeOut();
     normalise(texts);
-    m_rows[row] = std::move(texts);
-    emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+    // Only the cells that changed are told: a view repaints just those, not the whole list.
+    QStringList& old = m_rows[row];
+    QList<int> changed;
+    for (int c = 0; c < texts.size(); ++c)
+        if (c >= old.size() || old[c] != texts[c])
+            changed.append(c);
+    old = std::move(texts);
+    for (const int c : std::as_const(changed))
+        emit dataChanged(index(row, c), index(row, c));
 }
 
 void TextListModel::reorder(const QList<int>& order)
