@@ -190,6 +190,41 @@ TEST_F(Windows, DaysThatAreNoWholeNumberAreRefusedWhereTheyAreTyped)
     }
 }
 
+// "备份退出" with days typed over the stored ones: a copy named after now goes into bak, the typed
+// days are kept for the next time, and the copies older than the typed days go, by the names they
+// were given; a name that is no date-time stays.
+TEST_F(Windows, BackupAndExitKeepsTheDaysTypedInTheWindow)
+{
+    settings.write(keys::exitBackupDays, u"10"_s);
+    const QDir bak(folder.exitBackupFolder());
+    const QStringList older = {u"2024年3月3日9时5分3秒.mdb"_s, u"2024年3月4日9时5分2秒.mdb"_s};
+    const QStringList kept = {u"2024年3月4日9时5分3秒.mdb"_s, u"2024年3月6日.mdb"_s, u"月底.mdb"_s};
+    for (const QString& name : older + kept) {
+        QFile file(bak.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("copy");
+    }
+    ExitWindow exit(*f.db, folder, settings);
+    auto* days = exit.findChild<QLineEdit*>(u"编辑框1"_s);
+    EXPECT_EQ(days->text(), u"10"_s);
+    days->clear();
+    QTest::keyClicks(days, u"3"_s);
+    clickButton(&exit, u"备份退出"_s);
+
+    EXPECT_EQ(exit.result(), ExitWindow::ExitAfterBackup);
+    EXPECT_TRUE(messages.texts().isEmpty());
+    EXPECT_EQ(settings.read(keys::exitBackupDays), u"3"_s);
+    QStringList expected = kept;
+    expected << u"2024年3月7日9时5分3秒.mdb"_s;
+    QStringList present = bak.entryList(QDir::Files);
+    expected.sort();
+    present.sort();
+    EXPECT_EQ(present, expected);
+    auto copy = ShopDatabase::open(bak.filePath(u"2024年3月7日9时5分3秒.mdb"_s));
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(copy->shopName(), u"测试网吧"_s);
+}
+
 TEST_F(Windows, SettingsShowTheAutomaticBackupDefaults)
 {
     SettingsWindow window(folder, settings, true);
@@ -430,6 +465,14 @@ public:
     }
     QString address() const { return u"http://127.0.0.1:%1/version.txt"_s.arg(m_server.serverPort()); }
     int requests() const { return m_requests; }
+    // The requests not yet answered whose asker still holds the line open.
+    int waiting() const
+    {
+        int open = 0;
+        for (const QPointer<QTcpSocket>& socket : m_waiting)
+            open += socket && socket->state() == QAbstractSocket::ConnectedState ? 1 : 0;
+        return open;
+    }
     void release()
     {
         m_released = true;
@@ -494,15 +537,24 @@ TEST(AboutWindow, PagesComeFromTheSettingsAndMissingOnesSaySo)
     EXPECT_TRUE(texts.join(u'|').contains(u"https://cafe.example/"_s));
 }
 
+// Closed while the page is still on its way: the request goes with the window, so the page that
+// comes late finds no one; no text shows it, no window or message opens.
 TEST(AboutWindow, AReplyAfterTheWindowClosedDoesNothing)
 {
+    MessageRecorder messages;
     VersionServer server(u"官方最新版本 9.9"_s.toUtf8());
     auto* window = new AboutWindow({{}, {}, server.address()});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return server.requests() == 1; }, 5000));
-    delete window; // closed while the page is still on its way
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.requests() == 1 && server.waiting() == 1; }, 5000));
+    delete window;
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return server.waiting() == 0; }, 5000)) << "the request outlived its window";
     server.release();
     QTest::qWait(200);
-    SUCCEED();
+    EXPECT_EQ(QApplication::topLevelWidgets(), windows);
+    EXPECT_TRUE(messages.texts().isEmpty());
+    for (const QWidget* w : QApplication::topLevelWidgets())
+        for (const QLabel* label : w->findChildren<QLabel*>())
+            EXPECT_FALSE(label->text().contains(u"9.9"_s)) << label->objectName().toStdString();
 }
 
 } // namespace
