@@ -355,6 +355,7 @@ void MainWindow::buildCounter()
     host.clientWidth = [this] { return m_client->width(); };
     host.setCountButtonPressed = [this](bool pressed) { m_toolActions[3]->setChecked(pressed); };
     host.showStatus = [this](const QString& text) { statusBar()->showMessage(text, 8000); };
+    host.bossMode = [this] { return m_context.session.bossMode; };
     m_desk = new CounterDesk(*m_context.db, m_context.settings, m_goods, m_salePanel, m_countPanel,
                              m_shiftPanel->findChild<QLabel*>(u"透明标签1"_s),
                              m_shiftPanel->findChild<QLabel*>(u"透明标签4"_s), std::move(host), this);

@@ -3,6 +3,7 @@
 #include "booking.h"
 #include "goodslist.h"
 #include "panels.h"
+#include "stock/barcodes.h"
 #include "store/numbertext.h"
 #include "store/settings.h"
 #include "store/shopdatabase.h"
@@ -148,6 +149,28 @@ bool CounterDesk::eventFilter(QObject* watched, QEvent* event)
         m_sale->cash->setFocus();
     if (watched == m_counted && event->type() == QEvent::MouseButtonRelease && !m_count->counted->hasSelectedText())
         m_count->counted->selectAll();
+    if (watched == m_search && event->type() == QEvent::KeyPress) {
+        const QString selected = m_goods->rows()->cell(m_goods->currentRow(), goods::id);
+        if (const auto code = scanKey(static_cast<QKeyEvent*>(event))) {
+            takeScan(*code);
+            return true;
+        }
+        // The characters of a scan move the search's selection: an unknown code is offered for
+        // the article selected before them.
+        if (m_scanner.run().size() == 1)
+            m_selectedBeforeScan = selected;
+    }
+    if (watched == m_counted && event->type() == QEvent::KeyPress) {
+        const QString before = m_count->counted->text();
+        if (const auto code = scanKey(static_cast<QKeyEvent*>(event))) {
+            // The scanner's characters went into the count box: it gets back what it held.
+            m_count->counted->setText(m_countTextBeforeScan);
+            takeScan(*code);
+            return true;
+        }
+        if (m_scanner.run().size() == 1)
+            m_countTextBeforeScan = before;
+    }
     if (watched == m_search && event->type() == QEvent::KeyPress) {
         switch (static_cast<QKeyEvent*>(event)->key()) {
         case Qt::Key_Escape:
@@ -978,6 +1001,83 @@ void CounterDesk::addAndSearchOn()
         m_sale->quantity->setCurrentIndex(0);
     }
     focusSearch();
+}
+
+// ---------------------------------------------------------------- scans
+
+std::optional<QString> CounterDesk::scanKey(const QKeyEvent* key)
+{
+    // The time the key was pressed, as the window system tells it, so that the time the program
+    // took for the key before does not count; a steady clock where no time comes with the key.
+    if (!m_keyClock.isValid())
+        m_keyClock.start();
+    const qint64 now = key->timestamp() != 0 ? static_cast<qint64>(key->timestamp()) : m_keyClock.elapsed();
+    if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+        return m_scanner.enter(now);
+    const QString text = key->text();
+    if (text.size() == 1 && text[0].isPrint())
+        m_scanner.character(text[0], now);
+    else if (!text.isEmpty() || key->modifiers() == Qt::NoModifier)
+        m_scanner.reset(); // a scanner's Shift for capital letters keeps the run going
+    return std::nullopt;
+}
+
+bool CounterDesk::scanKeyOfWindow(QKeyEvent* key)
+{
+    const auto code = scanKey(key);
+    if (code)
+        takeScan(*code);
+    return code.has_value();
+}
+
+void CounterDesk::takeScan(const QString& code)
+{
+    if (!m_counting)
+        m_search->clear();
+    const std::optional<qint64> id = m_db.articleOfBarcode(code);
+    if (!id) {
+        say(u"读取条码失败"_s, MessageIcon::Warning);
+        return;
+    }
+    const int row = *id == 0 ? -1 : goodsRowOf(QString::number(*id));
+    if (row < 0) {
+        unknownBarcode(code);
+        return;
+    }
+    if (m_counting) {
+        // Counting by scanning each piece: the first scan counts one piece, each further one more.
+        const bool again = *id == m_lastCounted && m_goods->currentRow() == row;
+        if (!again)
+            selectGoodsRow(row);
+        m_count->counted->setText(again ? numberText(readNumber(m_count->counted->text()) + 1) : u"1"_s);
+        m_lastCounted = *id;
+        focusAndSelect(m_count->counted);
+        return;
+    }
+    const QString quantity = m_sale->quantity->currentText();
+    selectGoodsRow(row);
+    m_sale->quantity->setEditText(quantity);
+    addAndSearchOn();
+}
+
+void CounterDesk::unknownBarcode(const QString& code)
+{
+    const QString unknown = u"未知条码："_s + code;
+    const int row = m_selectedBeforeScan.isEmpty() ? m_goods->currentRow() : goodsRowOf(m_selectedBeforeScan);
+    m_selectedBeforeScan.clear();
+    if (m_counting || row < 0 || !m_host.bossMode || !m_host.bossMode()) {
+        say(unknown, MessageIcon::Warning);
+        return;
+    }
+    const TextListModel& list = *m_goods->rows();
+    const QString article = list.cell(row, goods::type) + u" "_s + list.cell(row, goods::name);
+    if (showMessage(unknown + u"\n\n把这个条码加到选中的商品“"_s + article + u"”吗？"_s, MessageIcon::Question,
+                    QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+        return;
+    if (const auto refused = attachBarcode(m_db, code, list.cell(row, goods::id).toLongLong()))
+        say(*refused, MessageIcon::Warning);
+    else
+        m_host.showStatus(u"条码 "_s + code + u" 已加到商品 "_s + article);
 }
 
 } // namespace tavrin

@@ -3,14 +3,17 @@
 #include "booking.h"
 #include "goodslist.h"
 #include "quicksearch.h"
+#include "scanrecogniser.h"
 #include "store/operationlog.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QSet>
 #include <QString>
 
 #include <functional>
 
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 
@@ -35,6 +38,8 @@ struct CounterHost {
     std::function<void(bool)> setCountButtonPressed;
     // Shows a result in the status bar for a few seconds (a sale without its message box).
     std::function<void(const QString&)> showStatus;
+    // Whether boss mode is on (an unknown barcode may then be attached to the selected article).
+    std::function<bool()> bossMode;
 };
 
 // The counter of the main window: the goods list with the shift figures, the sale entry with its
@@ -89,6 +94,13 @@ public:
     // quantity box and the search starts anew; while counting, the count box takes the focus. With
     // the search empty, the focus goes to the cash box.
     void takeSearchMatch();
+    // A code a scanner typed (into the search box, the count box, or the window with no text box
+    // focused): while selling, its article goes into the cart with the quantity box's pieces under
+    // the stock check; while counting, it is selected and the count box takes the focus, and each
+    // further scan of the same article adds 1 to the count box.
+    void takeScan(const QString& code);
+    // A key the window got while no text box had the focus: true when it ended a scan.
+    bool scanKeyOfWindow(QKeyEvent* key);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -147,6 +159,9 @@ private:
     // Adds the selected article; after a line is added the search starts anew. The focus goes to
     // the search box either way.
     void addAndSearchOn();
+    // Feeds a key to the scan recogniser: the code when the key ended a scan.
+    std::optional<QString> scanKey(const QKeyEvent* key);
+    void unknownBarcode(const QString& code);
 
     ShopDatabase& m_db;
     const Settings& m_settings;
@@ -173,6 +188,11 @@ private:
     QList<CountedArticle> m_counts; // newest first
     QSet<QString> m_marked;         // articles the walk has passed (drawn in the counted colours)
     ShiftTally m_tally;
+    ScanRecogniser m_scanner;
+    QElapsedTimer m_keyClock;
+    QString m_countTextBeforeScan; // the count box before a scanner's characters went into it
+    QString m_selectedBeforeScan;  // the article selected before a scanner's characters came
+    qint64 m_lastCounted = 0;      // the article the last scan while counting selected
 };
 
 } // namespace tavrin
