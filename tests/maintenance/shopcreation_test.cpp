@@ -84,12 +84,21 @@ TEST(ShopCreation, RefusesToOverwriteAShop)
     Shipped shipped;
     QTemporaryDir target;
     ASSERT_TRUE(createShop(target.path(), shipped.dir.path(), {}, nullptr, nullptr));
+    {
+        // The shop has taken a first article since.
+        auto db = ShopDatabase::open(ShopFolder(target.path()).database());
+        ASSERT_TRUE(db);
+        ASSERT_NE(db->insertArticle({u"饮料"_s, u"可乐"_s, u"2.50"_s, 0, {}, {}}), 0);
+    }
     QString error;
     EXPECT_FALSE(createShop(
         target.path(), shipped.dir.path(), [](ShopDatabase&, QStringList*) { return true; }, nullptr, &error));
     EXPECT_FALSE(error.isEmpty());
     auto db = ShopDatabase::open(ShopFolder(target.path()).database());
-    EXPECT_TRUE(db->articles().isEmpty());
+    ASSERT_TRUE(db);
+    const QList<Article> articles = db->articles();
+    ASSERT_EQ(articles.size(), 1);
+    EXPECT_EQ(articles[0].name, u"可乐"_s);
 }
 
 TEST(ShopCreation, NeedsTheInitialOwnerPasswordSetting)
