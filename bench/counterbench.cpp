@@ -195,6 +195,8 @@ void checkoutOurs(benchmark::State& state, const CounterShop& shop)
     for (auto _ : state) {
         state.PauseTiming();
         const bool filled = counter.fillCart(till);
+        // The cart's own drawing is done before the checkout is timed.
+        QCoreApplication::processEvents();
         messages.clear();
         state.ResumeTiming();
         if (!filled) {
