@@ -71,6 +71,12 @@ CounterDesk::CounterDesk(ShopDatabase& db, const Settings& settings, TextList* g
     : QObject(parent), m_db(db), m_settings(settings), m_goods(goods), m_sale(sale), m_count(count),
       m_soldFigure(soldFigure), m_takingsFigure(takingsFigure), m_host(std::move(host))
 {
+    // First of all the model's handlers: whatever moves rows drops the index of rows by article.
+    const auto dropIndex = [this] { m_rowIndexValid = false; };
+    connect(m_goods->rows(), &QAbstractItemModel::modelReset, this, dropIndex);
+    connect(m_goods->rows(), &QAbstractItemModel::layoutChanged, this, dropIndex);
+    connect(m_goods->rows(), &QAbstractItemModel::rowsInserted, this, dropIndex);
+    connect(m_goods->rows(), &QAbstractItemModel::rowsRemoved, this, dropIndex);
     connect(m_goods, &TextList::currentRowChanged, this, &CounterDesk::selectionChanged);
     connect(m_goods, &TextList::rowClicked, this, [this] {
         m_count->counted->setFocus();
@@ -254,23 +260,11 @@ void CounterDesk::updateArticles(const QList<qint64>& ids)
 {
     if (ids.isEmpty())
         return;
-    QHash<QString, int> rowOf;
-    for (const qint64 id : ids)
-        rowOf.insert(QString::number(id), -1);
-    const QList<QStringList>& rows = m_goods->rows()->rows();
-    qsizetype found = 0;
-    for (int r = 0; r < rows.size() && found < rowOf.size(); ++r) {
-        const auto it = rowOf.find(rows[r].value(goods::id));
-        if (it != rowOf.end()) {
-            it.value() = r;
-            ++found;
-        }
-    }
     const int current = m_goods->currentRow();
     bool currentChanged = false;
     for (const qint64 id : ids) {
         const QString idText = QString::number(id);
-        const int row = rowOf.value(idText, -1);
+        const int row = goodsRowOf(idText);
         const std::optional<Article> article = m_db.article(id);
         if (!article && row < 0)
             continue; // added and deleted again, or never shown
@@ -359,11 +353,18 @@ QString CounterDesk::takings() const
 
 int CounterDesk::goodsRowOf(const QString& id) const
 {
-    const auto& rows = m_goods->rows()->rows();
-    for (int i = 0; i < rows.size(); ++i)
-        if (rows[i].value(goods::id) == id)
-            return i;
-    return -1;
+    // Rows move only with a refill, a sort, an insertion or a removal, which drop the index; a
+    // row updated where it stands keeps its place.
+    const QList<QStringList>& rows = m_goods->rows()->rows();
+    if (!m_rowIndexValid) {
+        m_rowOfId.clear();
+        m_rowOfId.reserve(rows.size());
+        for (int i = 0; i < rows.size(); ++i)
+            m_rowOfId.insert(rows[i].value(goods::id), i);
+        m_rowIndexValid = true;
+    }
+    const int row = m_rowOfId.value(id, -1);
+    return row >= 0 && row < rows.size() && rows[row].value(goods::id) == id ? row : -1;
 }
 
 void CounterDesk::selectionChanged(int row)
@@ -633,20 +634,11 @@ void CounterDesk::restoreCountMarks()
 
 void CounterDesk::showCountLines()
 {
-    QHash<QString, int> rowOf;
-    for (const CountedArticle& c : std::as_const(m_counts))
-        rowOf.insert(QString::number(c.id), -1);
     const TextListModel& list = *m_goods->rows();
-    const QList<QStringList>& rows = list.rows();
-    for (int r = 0; r < rows.size() && !m_counts.isEmpty(); ++r) {
-        const auto it = rowOf.find(rows[r].value(goods::id));
-        if (it != rowOf.end())
-            it.value() = r;
-    }
     QList<QStringList> lines;
     double total = 0;
     for (const CountedArticle& c : std::as_const(m_counts)) {
-        const int row = rowOf.value(QString::number(c.id), -1);
+        const int row = goodsRowOf(QString::number(c.id));
         if (row < 0)
             continue; // deleted meanwhile: nothing to book
         const double difference = c.difference();

@@ -7,6 +7,7 @@
 #include "store/operationlog.h"
 
 #include <QElapsedTimer>
+#include <QHash>
 #include <QObject>
 #include <QSet>
 #include <QString>
@@ -190,9 +191,11 @@ private:
     ShiftTally m_tally;
     ScanRecogniser m_scanner;
     QElapsedTimer m_keyClock;
-    QString m_countTextBeforeScan; // the count box before a scanner's characters went into it
-    QString m_selectedBeforeScan;  // the article selected before a scanner's characters came
-    qint64 m_lastCounted = 0;      // the article the last scan while counting selected
+    QString m_countTextBeforeScan;         // the count box before a scanner's characters went into it
+    QString m_selectedBeforeScan;          // the article selected before a scanner's characters came
+    qint64 m_lastCounted = 0;              // the article the last scan while counting selected
+    mutable QHash<QString, int> m_rowOfId; // goods row by article ID, while m_rowIndexValid
+    mutable bool m_rowIndexValid = false;
 };
 
 } // namespace tavrin
