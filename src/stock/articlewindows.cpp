@@ -1,16 +1,20 @@
 #include "articlewindows.h"
 
+#include "barcodes.h"
 #include "catalogue.h"
 #include "stockin.h"
 #include "stockwidgets.h"
 #include "store/numbertext.h"
+#include "store/shopdatabase.h"
 #include "ui/messagebox.h"
 
 #include <QComboBox>
 #include <QEvent>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QToolTip>
 
@@ -133,7 +137,7 @@ EditArticleWindow::EditArticleWindow(ShopDatabase& db, const QStringList& row, Q
 {
     setWindowTitle(u"商品信息修改"_s);
     setObjectName(u"商品信息修改"_s);
-    setFixedSize(418, 196);
+    setFixedSize(418, 308);
     auto* group = new QGroupBox(u"商品信息"_s, this);
     group->setGeometry(8, 4, 402, 144);
 
@@ -184,11 +188,76 @@ EditArticleWindow::EditArticleWindow(ShopDatabase& db, const QStringList& row, Q
     connect(sizeOk, &QPushButton::clicked, this, &EditArticleWindow::addPackSize);
     connect(sizeCancel, &QPushButton::clicked, m_packSizeGroup, &QWidget::hide);
 
-    auto* save = button(this, u"保存"_s, u"保存"_s, {230, 158, 80, 28});
-    auto* close = button(this, u"退出"_s, u"退出"_s, {320, 158, 80, 28});
+    // The barcodes: a code is scanned or typed into the box; a scanner's Enter adds it.
+    auto* codes = new QGroupBox(u"商品条码"_s, this);
+    codes->setGeometry(8, 152, 402, 110);
+    m_codes = new QListWidget(codes);
+    m_codes->setObjectName(u"条码列表"_s);
+    m_codes->setAccessibleName(u"商品条码"_s);
+    m_codes->setGeometry(12, 22, 200, 80);
+    m_code = box(codes, u"条码框"_s, caption(codes, u"条码："_s, {220, 22, 40, 22}), {260, 22, 130, 24});
+    m_code->setMaxLength(64);
+    m_code->installEventFilter(this);
+    auto* addCodeButton = button(codes, u"添加条码"_s, u"添加条码"_s, {220, 56, 82, 28});
+    auto* deleteCodeButton = button(codes, u"删除条码"_s, u"删除条码"_s, {308, 56, 82, 28});
+    addCodeButton->setAutoDefault(false);
+    deleteCodeButton->setAutoDefault(false);
+    connect(addCodeButton, &QPushButton::clicked, this, &EditArticleWindow::addCode);
+    connect(deleteCodeButton, &QPushButton::clicked, this, &EditArticleWindow::deleteCode);
+    showCodes();
+
+    auto* save = button(this, u"保存"_s, u"保存"_s, {230, 270, 80, 28});
+    auto* close = button(this, u"退出"_s, u"退出"_s, {320, 270, 80, 28});
     connect(save, &QPushButton::clicked, this, &EditArticleWindow::save);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
     m_price->setFocus();
+}
+
+bool EditArticleWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_code && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            addCode();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void EditArticleWindow::showCodes()
+{
+    m_codes->clear();
+    const auto codes = m_db.barcodesOf(m_id);
+    if (!codes) {
+        showMessage(u"读取条码失败"_s, MessageIcon::Warning, QMessageBox::Ok, kDefaultMessageTitle, this);
+        return;
+    }
+    m_codes->addItems(*codes);
+}
+
+void EditArticleWindow::addCode()
+{
+    const QString code = barcodeText(m_code->text());
+    if (const auto refused = attachBarcode(m_db, code, m_id)) {
+        warn(this, *refused, m_code);
+        return;
+    }
+    m_code->clear();
+    showCodes();
+    m_code->setFocus();
+}
+
+void EditArticleWindow::deleteCode()
+{
+    const QListWidgetItem* item = m_codes->currentItem();
+    if (!item) {
+        showMessage(u"请选中要删除的条码"_s, MessageIcon::Warning, QMessageBox::Ok, kDefaultMessageTitle, this);
+        return;
+    }
+    if (!m_db.deleteBarcode(item->text()))
+        showMessage(u"删除条码失败"_s, MessageIcon::Warning, QMessageBox::Ok, kDefaultMessageTitle, this);
+    showCodes();
 }
 
 void EditArticleWindow::addPackSize()

@@ -7,6 +7,7 @@ class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QListWidget;
 
 namespace tavrin {
 
@@ -55,10 +56,19 @@ public:
     QLineEdit* orderBox() const { return m_order; }
     QGroupBox* packSizeGroup() const { return m_packSizeGroup; }
     QComboBox* packSizeChoice() const { return m_packSizeChoice; }
+    // The article's barcodes: each 添加条码 and 删除条码 is stored at once.
+    QListWidget* codeList() const { return m_codes; }
+    QLineEdit* codeBox() const { return m_code; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void addPackSize();
     void save();
+    void showCodes();
+    void addCode();
+    void deleteCode();
 
     ShopDatabase& m_db;
     qint64 m_id;
@@ -68,6 +78,8 @@ private:
     QLineEdit* m_order;
     QGroupBox* m_packSizeGroup;
     QComboBox* m_packSizeChoice;
+    QListWidget* m_codes;
+    QLineEdit* m_code;
 };
 
 } // namespace tavrin

@@ -1,8 +1,16 @@
 // Which texts are barcodes, and attaching a code to an article.
 #include "demo/demoshop.h"
+#include "stock/articlewindows.h"
 #include "stock/barcodes.h"
+#include "stock/catalogue.h"
 #include "store/shopdatabase.h"
 #include "testsupport.h"
+#include "ui/messagebox.h"
+
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -64,6 +72,34 @@ TEST_F(AttachingCodes, ACodeOfAnotherArticleIsRefusedNamingIt)
     EXPECT_EQ(f.db->barcodesOf(tea), QStringList());
     EXPECT_TRUE(attachBarcode(*f.db, u"6901234567893"_s, tea)) << "a wrong check digit";
     EXPECT_EQ(f.db->barcodesOf(tea), QStringList());
+}
+
+TEST_F(AttachingCodes, TheArticleWindowAddsScannedCodesAndRefusesAnotherArticlesCode)
+{
+    ASSERT_TRUE(attachBarcode(*f.db, u"6901234567892"_s, cola) == std::nullopt);
+    const QList<QStringList> rows = catalogueRows(f.db->articles());
+    QStringList teaRow;
+    for (const QStringList& row : rows)
+        if (row.value(catalogue::id) == QString::number(tea))
+            teaRow = row;
+    MessageRecorder messages;
+    EditArticleWindow window(*f.db, teaRow);
+    // A scanner types the code and Enter: the code is stored at once, the window stays open.
+    QTest::keyClicks(window.codeBox(), u"96385074"_s);
+    QTest::keyClick(window.codeBox(), Qt::Key_Return);
+    EXPECT_EQ(window.result(), 0);
+    ASSERT_EQ(window.codeList()->count(), 1);
+    EXPECT_EQ(f.db->articleOfBarcode(u"96385074"_s), tea);
+    // Cola's code is refused, naming cola.
+    QTest::keyClicks(window.codeBox(), u"6901234567892"_s);
+    window.findChild<QPushButton*>(u"添加条码"_s)->click();
+    ASSERT_EQ(messages.texts().size(), 1);
+    EXPECT_TRUE(messages.texts().first().contains(u"可乐"_s));
+    EXPECT_EQ(window.codeList()->count(), 1);
+    window.codeList()->setCurrentRow(0);
+    window.findChild<QPushButton*>(u"删除条码"_s)->click();
+    EXPECT_EQ(window.codeList()->count(), 0);
+    EXPECT_EQ(f.db->articleOfBarcode(u"96385074"_s), 0);
 }
 
 TEST(DemoShopCodes, DrinksAndSnacksCarryValidEan13Codes)
