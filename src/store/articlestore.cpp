@@ -155,59 +155,67 @@ qint64 ShopDatabase::insertArticle(const ArticleDetails& d)
     }
     const qint64 id = q.value(0).toLongLong();
     q.finish();
+    noteArticle(id, true);
     return id;
 }
 
 bool ShopDatabase::updateArticleDetails(qint64 id, const QString& price, qint64 warning, const QString& spec,
                                         const QString& remark)
 {
-    return updateByKey(u"updateArticleDetails", u"UPDATE 销售主表 SET 预设售价=?, 警告=?, 规格=?, 备注=? WHERE ID=?"_s,
-                       {price, warning, spec, remark, id});
+    return noteArticle(id, updateByKey(u"updateArticleDetails",
+                                       u"UPDATE 销售主表 SET 预设售价=?, 警告=?, 规格=?, 备注=? WHERE ID=?"_s,
+                                       {price, warning, spec, remark, id}));
 }
 
 bool ShopDatabase::setBarAndSold(qint64 id, qint64 bar, qint64 sold)
 {
-    return updateByKey(u"setBarAndSold", u"UPDATE 销售主表 SET 吧台=?, 销售数量=? WHERE ID=?"_s, {bar, sold, id});
+    return noteArticle(
+        id, updateByKey(u"setBarAndSold", u"UPDATE 销售主表 SET 吧台=?, 销售数量=? WHERE ID=?"_s, {bar, sold, id}));
 }
 
 bool ShopDatabase::setWarehousePurchase(qint64 id, qint64 purchased, qint64 warehouse, const QString& purchasePrice)
 {
-    return updateByKey(u"setWarehousePurchase", u"UPDATE 销售主表 SET 进货=?, 库存=?, 入货单价=? WHERE ID=?"_s,
-                       {purchased, warehouse, purchasePrice, id});
+    return noteArticle(id, updateByKey(u"setWarehousePurchase",
+                                       u"UPDATE 销售主表 SET 进货=?, 库存=?, 入货单价=? WHERE ID=?"_s,
+                                       {purchased, warehouse, purchasePrice, id}));
 }
 
 bool ShopDatabase::setBarPurchase(qint64 id, qint64 added, qint64 bar, const QString& purchasePrice)
 {
-    return updateByKey(u"setBarPurchase", u"UPDATE 销售主表 SET 加货=?, 吧台=?, 入货单价=? WHERE ID=?"_s,
-                       {added, bar, purchasePrice, id});
+    return noteArticle(id,
+                       updateByKey(u"setBarPurchase", u"UPDATE 销售主表 SET 加货=?, 吧台=?, 入货单价=? WHERE ID=?"_s,
+                                   {added, bar, purchasePrice, id}));
 }
 
 bool ShopDatabase::setTransfer(qint64 id, qint64 warehouse, qint64 added, qint64 bar)
 {
-    return updateByKey(u"setTransfer", u"UPDATE 销售主表 SET 库存=?, 加货=?, 吧台=? WHERE ID=?"_s,
-                       {warehouse, added, bar, id});
+    return noteArticle(id, updateByKey(u"setTransfer", u"UPDATE 销售主表 SET 库存=?, 加货=?, 吧台=? WHERE ID=?"_s,
+                                       {warehouse, added, bar, id}));
 }
 
 bool ShopDatabase::addWarehousePurchase(qint64 id, double pieces, const QString& purchasePrice)
 {
-    return updateByKey(u"addWarehousePurchase",
-                       u"UPDATE 销售主表 SET 进货="_s + dialect::cutToWhole(m_engine, u"进货+?"_s) + u", 库存="_s +
-                           dialect::cutToWhole(m_engine, u"库存+?"_s) + u", 入货单价=? WHERE ID=?"_s,
-                       {pieces, pieces, purchasePrice, id});
+    return noteArticle(id, updateByKey(u"addWarehousePurchase",
+                                       u"UPDATE 销售主表 SET 进货="_s + dialect::cutToWhole(m_engine, u"进货+?"_s) +
+                                           u", 库存="_s + dialect::cutToWhole(m_engine, u"库存+?"_s) +
+                                           u", 入货单价=? WHERE ID=?"_s,
+                                       {pieces, pieces, purchasePrice, id}));
 }
 
 bool ShopDatabase::addBarPurchase(qint64 id, double pieces, const QString& purchasePrice)
 {
-    return updateByKey(u"addBarPurchase",
-                       u"UPDATE 销售主表 SET 加货="_s + dialect::cutToWhole(m_engine, u"加货+?"_s) + u", 吧台="_s +
-                           dialect::cutToWhole(m_engine, u"吧台+?"_s) + u", 入货单价=? WHERE ID=?"_s,
-                       {pieces, pieces, purchasePrice, id});
+    return noteArticle(id, updateByKey(u"addBarPurchase",
+                                       u"UPDATE 销售主表 SET 加货="_s + dialect::cutToWhole(m_engine, u"加货+?"_s) +
+                                           u", 吧台="_s + dialect::cutToWhole(m_engine, u"吧台+?"_s) +
+                                           u", 入货单价=? WHERE ID=?"_s,
+                                       {pieces, pieces, purchasePrice, id}));
 }
 
 bool ShopDatabase::moveToBar(qint64 id, double pieces)
 {
-    return updateByKey(u"moveToBar", u"UPDATE 销售主表 SET 库存=库存-?, 加货=加货+?, 吧台=吧台+? WHERE ID=?"_s,
-                       {pieces, pieces, pieces, id});
+    return noteArticle(id, updateByKey(u"moveToBar",
+                                       u"UPDATE 销售主表 SET 库存=库存-?, 加货=加货+?, 吧台=吧台+? WHERE ID=?"_s,
+                                       {pieces, pieces, pieces, id}));
 }
 
 bool ShopDatabase::lockArticles(QList<qint64> ids)
@@ -225,21 +233,22 @@ bool ShopDatabase::lockArticles(QList<qint64> ids)
 
 bool ShopDatabase::resetShiftCounters()
 {
-    return exec(u"resetShiftCounters", u"UPDATE 销售主表 SET 进货=0, 加货=0, 销售数量=0"_s);
+    return noteAllArticles(exec(u"resetShiftCounters", u"UPDATE 销售主表 SET 进货=0, 加货=0, 销售数量=0"_s));
 }
 
 bool ShopDatabase::deleteArticle(qint64 id)
 {
     // The article's barcodes go with it, all or nothing.
     Transaction tx(*this);
-    const bool ok = deleteBarcodesOf(id) && exec(u"deleteArticle", u"DELETE FROM 销售主表 WHERE ID=?"_s, {id});
+    const bool ok =
+        deleteBarcodesOf(id) && noteArticle(id, exec(u"deleteArticle", u"DELETE FROM 销售主表 WHERE ID=?"_s, {id}));
     return ok && tx.commit();
 }
 
 bool ShopDatabase::deleteAllArticles()
 {
     Transaction tx(*this);
-    const bool ok = deleteAllBarcodes() && exec(u"deleteAllArticles", u"DELETE FROM 销售主表"_s);
+    const bool ok = deleteAllBarcodes() && noteAllArticles(exec(u"deleteAllArticles", u"DELETE FROM 销售主表"_s));
     return ok && tx.commit();
 }
 

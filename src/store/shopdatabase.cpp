@@ -227,6 +227,7 @@ ShopDatabase::OpenError ShopDatabase::connect(Access access, QString* why)
         return OpenError::NotAShop;
     if (!readOnly)
         upgrade();
+    listenForArticleNotices();
     return OpenError::None;
 }
 
@@ -704,9 +705,12 @@ ShopDatabase::Transaction::~Transaction()
         return;
     if (--m_db.m_depth > 0) {
         m_db.m_failedInTransaction = true;
-    } else if (m_db.m_began) {
-        m_db.m_db.rollback();
-        m_db.m_began = false;
+    } else {
+        m_db.forgetArticleChanges();
+        if (m_db.m_began) {
+            m_db.m_db.rollback();
+            m_db.m_began = false;
+        }
     }
 }
 
@@ -721,12 +725,16 @@ bool ShopDatabase::Transaction::commit()
     // Nothing is ever committed into a damaged file, not even a booking that only read.
     if (m_db.m_damaged)
         m_db.m_failedInTransaction = true;
-    if (!began)
-        return false;
-    if (m_db.m_failedInTransaction || m_db.faulted(u"commit") || !m_db.m_db.commit()) {
-        m_db.m_db.rollback();
+    if (!began) {
+        m_db.forgetArticleChanges();
         return false;
     }
+    if (m_db.m_failedInTransaction || !m_db.sendArticleNotice() || m_db.faulted(u"commit") || !m_db.m_db.commit()) {
+        m_db.m_db.rollback();
+        m_db.forgetArticleChanges();
+        return false;
+    }
+    m_db.announceArticles();
     return true;
 }
 

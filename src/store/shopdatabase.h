@@ -85,6 +85,9 @@ public:
         bool m_done = false;
     };
     Transaction transaction() { return Transaction(*this); }
+    // Inside a booking: whether one of its statements failed already (a read that found no row
+    // did not fail).
+    bool bookingFailed() const { return m_depth > 0 && m_failedInTransaction; }
 
     // Tests make chosen operations fail through this hook (it gets the operation's name and
     // returns true to fail it). Empty in the program.
@@ -94,6 +97,19 @@ public:
     // max_page_count); a negative count lifts the limit. A write that needs more fails as on a full
     // disk. Never used by the program.
     bool limitGrowthForTests(int pages);
+
+    // --- what changed ---
+    // The articles whose row a committed booking changed, told once the commit is done (a change
+    // outside a booking right after its statement). all: every article may have changed (the
+    // handover's counter reset, a deletion of all, a restore). elsewhere: another program booked
+    // it on the same server database; its programs tell each other through the server.
+    struct ArticleChange {
+        QList<qint64> ids;
+        bool all = false;
+        bool elsewhere = false;
+    };
+    using ArticleListener = std::function<void(const ArticleChange&)>;
+    void setArticleListener(ArticleListener listener) { m_articleListener = std::move(listener); }
 
     // --- 销售主表 (articles) ---
     QList<Article> articles();
@@ -316,6 +332,14 @@ private:
     bool reconnectIfLost();
     // A shop file's own SQLite handle, for the reads that go around the driver (nothing on a server).
     sqlite3* fileHandle() const;
+    // Changes of articles (articlechanges.cpp): noted by each statement that changed them, sent to
+    // the other programs of a server inside the booking, told to the listener after the commit.
+    bool noteArticle(qint64 id, bool ok);
+    bool noteAllArticles(bool ok);
+    bool sendArticleNotice();
+    void announceArticles();
+    void forgetArticleChanges();
+    void listenForArticleNotices();
 
     QString m_path;
     QString m_connection;
@@ -333,6 +357,9 @@ private:
     bool m_failedInTransaction = false;
     bool m_damaged = false;
     FaultHook m_faultHook;
+    ArticleListener m_articleListener;
+    QList<qint64> m_changedArticles;
+    bool m_changedAllArticles = false;
 };
 
 } // namespace tavrin
