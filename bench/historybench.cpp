@@ -260,26 +260,38 @@ QString checkHistory(const QString& shop)
     if (!db || !rawSales.isOpen() || !rawHistory.isOpen())
         return u"cannot open the shop for the history benchmarks"_s;
     FixedClock clock(benchmarkMonth().from);
-    HandoverHistoryWindow history(*db, false, HistoryList::Purchases, {});
-    const RawHistory::Result raw = rawHistory.run(benchmarkMonth());
-    const TextListModel& shifts = *history.shiftList()->rows();
-    if (raw.records == 0 || history.handoverList()->rows()->rowCount() != raw.records ||
-        shifts.rowCount() != raw.shifts.size())
-        return u"the handover history lists other shifts than the bare statements find"_s;
-    // The list shows the last shift first.
-    for (int i = 0; i < shifts.rowCount(); ++i) {
-        const auto& [quantity, value] = raw.shifts[raw.shifts.size() - 1 - i];
-        if (shifts.cell(i, shiftcol::quantity) != QString::number(quantity) ||
-            shifts.cell(i, shiftcol::value) != fixedText(value, 2))
-            return u"the handover history shows other sums than the bare statements give"_s;
+    // Both spans that are measured, each queried as its benchmark queries it.
+    for (int count : {1, 12}) {
+        const QString span = count == 1 ? u"one month"_s : u"twelve months"_s;
+        const Period period = months(count);
+        HandoverHistoryWindow history(*db, false, HistoryList::Purchases, {});
+        if (count == 1) {
+            history.queryMonth();
+        } else {
+            history.findChild<QDateEdit*>(u"日期框1"_s)->setDate(period.from.date());
+            history.findChild<QDateEdit*>(u"日期框2"_s)->setDate(period.to.date());
+            history.queryDates();
+        }
+        const RawHistory::Result raw = rawHistory.run(period);
+        const TextListModel& shifts = *history.shiftList()->rows();
+        if (raw.records == 0 || history.handoverList()->rows()->rowCount() != raw.records ||
+            shifts.rowCount() != raw.shifts.size())
+            return u"the handover history of "_s + span + u" lists other shifts than the bare statements find"_s;
+        // The list shows the last shift first.
+        for (int i = 0; i < shifts.rowCount(); ++i) {
+            const auto& [quantity, value] = raw.shifts[raw.shifts.size() - 1 - i];
+            if (shifts.cell(i, shiftcol::quantity) != QString::number(quantity) ||
+                shifts.cell(i, shiftcol::value) != fixedText(value, 2))
+                return u"the handover history of "_s + span + u" shows other sums than the bare statements give"_s;
+        }
+        Scratch scratch;
+        SalesQueryWindow sales(*db, scratch.settings, scratch.folder, {});
+        sales.setDates(period.from.date(), period.to.date());
+        sales.query();
+        const qsizetype lines = rawSales.sales(period).size();
+        if (lines == 0 || sales.detailList()->rows()->rowCount() != lines)
+            return u"the sales query of "_s + span + u" lists other sales than the bare statement finds"_s;
     }
-    Scratch scratch;
-    SalesQueryWindow sales(*db, scratch.settings, scratch.folder, {});
-    sales.setDates(benchmarkMonth().from.date(), benchmarkMonth().to.date());
-    sales.query();
-    const qsizetype lines = rawSales.sales(benchmarkMonth()).size();
-    if (lines == 0 || sales.detailList()->rows()->rowCount() != lines)
-        return u"the sales query lists other sales than the bare statement finds"_s;
     return {};
 }
 

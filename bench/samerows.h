@@ -24,6 +24,14 @@ inline bool sameSale(const SaleLine& a, const SaleLine& b)
            a.quantity == b.quantity && a.price == b.price && a.total == b.total && a.user == b.user;
 }
 
+// timeToo false: all but the moment of the booking.
+inline bool samePurchase(const PurchaseLine& a, const PurchaseLine& b, bool timeToo = true)
+{
+    return (!timeToo || (a.timeText == b.timeText && a.time == b.time)) && a.type == b.type && a.name == b.name &&
+           a.unitPrice == b.unitPrice && a.quantity == b.quantity && a.total == b.total && a.user == b.user &&
+           a.location == b.location;
+}
+
 template <typename Row, typename Same> bool sameRows(const QList<Row>& a, const QList<Row>& b, Same same)
 {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), same);

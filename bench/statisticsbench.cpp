@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <utility>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -201,18 +202,17 @@ std::vector<BenchPair> statisticsRawPairs(const QString& shopPath)
 void registerStatisticsBenchmarks(const std::vector<BenchPair>& pairs)
 {
     for (const BenchPair& p : pairs) {
+        // The article loop takes seconds a call: that pair runs one call per repetition and three
+        // repetitions, on both sides alike, so that both figures are the fastest of the same runs.
         const bool loop = p.name.ends_with("_vs_loop");
-        benchmark::RegisterBenchmark((p.name + '/' + p.side).c_str(), p.ours)
-            ->Unit(benchmark::kMillisecond)
-            ->UseRealTime()
-            ->ComputeStatistics("min", fastest);
-        auto* baseline = benchmark::RegisterBenchmark((p.name + "/raw").c_str(), p.raw)
-                             ->Unit(benchmark::kMillisecond)
-                             ->UseRealTime();
-        if (loop)
-            baseline->Iterations(1)->Repetitions(1);
-        else
-            baseline->ComputeStatistics("min", fastest);
+        for (const auto& [side, function] : {std::pair{p.side, p.ours}, std::pair{std::string("raw"), p.raw}}) {
+            auto* b = benchmark::RegisterBenchmark((p.name + '/' + side).c_str(), function)
+                          ->Unit(benchmark::kMillisecond)
+                          ->UseRealTime()
+                          ->ComputeStatistics("min", fastest);
+            if (loop)
+                b->Iterations(1)->Repetitions(3);
+        }
     }
 }
 

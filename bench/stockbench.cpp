@@ -2,6 +2,7 @@
 
 #include "counterbench.h"
 #include "rawshop.h"
+#include "samerows.h"
 
 #include "stock/stockin.h"
 #include "stock/stockinwindow.h"
@@ -15,6 +16,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <random>
 
 using namespace Qt::Literals::StringLiterals;
@@ -223,34 +225,56 @@ QString checkStock(const QString& scratch, int articles)
     if (!reader.isOpen())
         return u"cannot open the copy of the shop: "_s + reader.error();
     auto figures = [&reader](const QList<QStringList>& booked) {
-        QStringList all;
-        for (const QStringList& l : booked) {
-            const Article a = reader.article(l.value(pending::id).toLongLong()).value_or(Article());
-            all << a.warehouse + u"/"_s + a.purchased + u"/"_s + a.purchasePrice;
-        }
+        QList<Article> all;
+        for (const QStringList& l : booked)
+            all << reader.article(l.value(pending::id).toLongLong()).value_or(Article());
         return all;
     };
-    const QStringList before = figures(lines);
+    // Each side books at a moment of its own, so that the detail rows it wrote can be told apart.
+    const QDateTime storeMoment(QDate(2030, 1, 1), QTime(12, 0));
+    const QDateTime rawMoment = storeMoment.addSecs(1);
+    FixedClock clock(storeMoment);
+    const QList<Article> before = figures(lines);
     {
         const auto store = ShopDatabase::open(scratch);
         if (!store || bookPurchases(*store, lines, kUser, false) != PurchaseBooking::Booked)
             return u"the store's stock-in failed"_s;
     }
-    const QStringList byStore = figures(lines);
+    const QList<Article> byStore = figures(lines);
+    clock.set(rawMoment);
     {
         RawStockIn raw(scratch);
         if (!raw.isOpen() || !raw.book(lines, kUser))
             return u"the raw stock-in failed"_s;
     }
-    const QStringList byRaw = figures(lines);
+    const QList<Article> byRaw = figures(lines);
+    // Each side adds the pieces to the warehouse (库存) and to the purchase counter (进货), and sets
+    // the purchase price alike.
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const qint64 pieces = wholeNumber(readNumber(lines[i].value(pending::quantity)));
-        const auto warehouse = [](const QString& f) { return f.section(u'/', 0, 0).toLongLong(); };
-        if (warehouse(byStore[i]) - warehouse(before[i]) != pieces ||
-            warehouse(byRaw[i]) - warehouse(byStore[i]) != pieces ||
-            byStore[i].section(u'/', 2) != byRaw[i].section(u'/', 2))
+        const auto added = [](const QString& after, const QString& was) {
+            return wholeNumber(readNumber(after)) - wholeNumber(readNumber(was));
+        };
+        if (added(byStore[i].warehouse, before[i].warehouse) != pieces ||
+            added(byRaw[i].warehouse, byStore[i].warehouse) != pieces ||
+            added(byStore[i].purchased, before[i].purchased) != pieces ||
+            added(byRaw[i].purchased, byStore[i].purchased) != pieces ||
+            byStore[i].purchasePrice != byRaw[i].purchasePrice)
             return u"the stock-ins moved the figures differently"_s;
     }
+    // And each writes one detail row per line, the same row but for its moment.
+    const auto store = ShopDatabase::open(scratch);
+    if (!store)
+        return u"cannot open the copy of the shop"_s;
+    QList<PurchaseLine> storeRows = store->purchases({storeMoment, storeMoment});
+    QList<PurchaseLine> rawRows = store->purchases({rawMoment, rawMoment});
+    const auto byName = [](const PurchaseLine& a, const PurchaseLine& b) { return a.name < b.name; };
+    std::sort(storeRows.begin(), storeRows.end(), byName);
+    std::sort(rawRows.begin(), rawRows.end(), byName);
+    if (storeRows.size() != lines.size() ||
+        !sameRows(storeRows, rawRows,
+                  [](const PurchaseLine& a, const PurchaseLine& b) { return samePurchase(a, b, /*timeToo=*/false); }))
+        return u"the stock-ins wrote other detail rows"_s;
     return {};
 }
 
