@@ -30,7 +30,8 @@ protected:
     qint64 cola = 0;
 };
 
-TEST_P(Replenish, PiecesFitIntoTheWarehouse)
+// The rule alone, without a shop: the same on either store.
+TEST(ReplenishPieces, FitIntoTheWarehouse)
 {
     EXPECT_FALSE(transferAllowed(transferPieces(1, 12), 10));
     EXPECT_TRUE(transferAllowed(transferPieces(1, 1), 10));

@@ -24,7 +24,7 @@ protected:
     void SetUp() override
     {
         EitherStore::SetUp();
-        if (IsSkipped())
+        if (IsSkipped() || HasFatalFailure())
             return;
         cola = db().insertArticle({u"饮料"_s, u"可乐"_s, u"2.50"_s, 5, u"24"_s, {}});
         ASSERT_TRUE(db().insertStaff(u"小王"_s, u"1111"_s, {}, {}, {}));
