@@ -19,7 +19,9 @@
 #include "ui/messagebox.h"
 #include "ui/textlist.h"
 
+#include <QAbstractSpinBox>
 #include <QActionGroup>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QCursor>
@@ -27,6 +29,7 @@
 #include <QFrame>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -246,6 +249,8 @@ void MainWindow::buildClient()
     m_client->setObjectName(u"client"_s);
     setCentralWidget(m_client);
     m_client->installEventFilter(this);
+    // Keys of a scanner that come while no text box has the focus (eventFilter()).
+    qApp->installEventFilter(this);
 
     m_topBar = new QFrame(m_client);
     m_topBar->setObjectName(u"分组框1"_s);
@@ -406,6 +411,15 @@ void MainWindow::layoutClient()
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
+    // A barcode scanner types into whatever has the focus: while no text box of this window has
+    // it, the counter reads the keys for a scan (each key is seen once, at the widget it went to).
+    if (event->type() == QEvent::KeyPress && m_desk && watched == QApplication::focusWidget()) {
+        auto* focus = static_cast<QWidget*>(watched);
+        const bool typing = qobject_cast<QLineEdit*>(focus) || qobject_cast<QPlainTextEdit*>(focus) ||
+                            qobject_cast<QAbstractSpinBox*>(focus);
+        if (!typing && focus->window() == this && m_desk->scanKeyOfWindow(static_cast<QKeyEvent*>(event)))
+            return true;
+    }
     if (watched == m_client && event->type() == QEvent::Resize && m_built)
         layoutClient();
     else if (watched == m_logo && event->type() == QEvent::MouseButtonDblClick)

@@ -6,6 +6,7 @@
 #include "ui/messagebox.h"
 #include "ui/textlist.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTest>
@@ -141,6 +142,22 @@ TEST_F(CounterScan, CountingByScanningEachPiece)
     EXPECT_EQ(count->counted->text(), u"4"_s);
     EXPECT_TRUE(desk->cart().isEmpty());
     EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(u'\n').toStdString();
+}
+
+TEST_F(CounterScan, AScanWhileNoTextBoxHasTheFocusSells)
+{
+    MessageRecorder messages;
+    f.window().show();
+    QApplication::setActiveWindow(&f.window());
+    goods->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), goods);
+    scan(goods, u"6908523010107"_s);
+    EXPECT_EQ(cartIds(), QList<qint64>{cola});
+    // Typed slowly, the same keys are no scan.
+    goods->setFocus();
+    scan(goods, u"6908523010244"_s, 80);
+    EXPECT_EQ(cartIds(), QList<qint64>{cola});
+    EXPECT_TRUE(messages.texts().isEmpty());
 }
 
 } // namespace
