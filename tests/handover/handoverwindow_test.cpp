@@ -153,6 +153,30 @@ TEST_F(HandoverDesk, HandingOverLogsTheSuccessorIn)
     EXPECT_TRUE(QFile::exists(f.context->folder.autoBackupFolder() + u"/2024年3月8日10时.mdb"_s));
 }
 
+// The POS box prints the receipt to the printer the settings name: here a file standing for the
+// printer's device.
+TEST_F(HandoverDesk, ThePosBoxPrintsTheReceiptToTheReceiptPrinter)
+{
+    const QString device = f.dir.filePath(u"pos-printer"_s);
+    f.context->settings.write(keys::receiptPrinter, device);
+    MessageRecorder messages;
+    ASSERT_TRUE(inHandoverWindow([](QDialog* d) {
+        auto* pos = d->findChild<QCheckBox*>(u"选择框1"_s);
+        if (!pos->isChecked())
+            pos->click();
+        d->findChild<QComboBox*>(u"用户名框"_s)->setEditText(u"小李"_s);
+        d->findChild<QLineEdit*>(u"密码框"_s)->setText(u"2222"_s);
+        clickButton(d, u"确 定"_s);
+    }));
+    ASSERT_EQ(f.context->session.user, u"小李"_s);
+    QFile printed(device);
+    ASSERT_TRUE(printed.open(QIODevice::ReadOnly));
+    const QString text = fromLocal8(printed.readAll());
+    EXPECT_TRUE(text.contains(u"小王"_s)) << text.toStdString();
+    EXPECT_TRUE(text.contains(u"7.50"_s)) << text.toStdString();
+    EXPECT_TRUE(f.context->settings.isTrue(keys::printReceipt)); // the box's choice is kept
+}
+
 TEST_F(HandoverDesk, AFailedHandoverKeepsEverything)
 {
     MessageRecorder messages;

@@ -1,6 +1,12 @@
 #include "handover/receipt.h"
+#include "handover/receiptprinter.h"
+#include "store/settings.h"
 #include "store/words.h"
 #include "testsupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -61,6 +67,46 @@ TEST(Receipt, AMultiLineRemarkStaysAsItIs)
     ReceiptFields f = fields();
     f.remark = u"第一行\r\n第二行"_s;
     EXPECT_TRUE(settlementReceipt(f).endsWith(u"备注：\r\n第一行\r\n第二行\r\n"_s));
+}
+
+// The receipt goes to the printer the settings name, as GBK bytes: a device path gets them
+// appended; a queue name gets them through lp, raw, the name one argument whatever it holds.
+TEST(ReceiptPrinter, ADeviceOrAQueueGetsTheReceiptAsGbkBytes)
+{
+    QTemporaryDir dir;
+    Settings settings(dir.filePath(u"sinfo.ini"_s));
+    const QString text = u"星空网咖\r\n交班人：小王\r\n合计：163.00\r\n"_s;
+
+    const QString device = dir.filePath(u"pos"_s);
+    settings.write(keys::receiptPrinter, device);
+    printReceipt(text, settings);
+    printReceipt(text, settings);
+    QFile printed(device);
+    ASSERT_TRUE(printed.open(QIODevice::ReadOnly));
+    EXPECT_EQ(printed.readAll(), toLocal8(text) + toLocal8(text));
+
+    // A stand-in lp on the PATH writes down its arguments and what it was given.
+    const QString bin = dir.filePath(u"bin"_s);
+    ASSERT_TRUE(QDir().mkpath(bin));
+    QFile lp(bin + u"/lp"_s);
+    ASSERT_TRUE(lp.open(QIODevice::WriteOnly));
+    lp.write(QByteArray("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"") +
+             QFile::encodeName(dir.filePath(u"args"_s)) + "\"\ncat > \"" + QFile::encodeName(dir.filePath(u"job"_s)) +
+             "\"\n");
+    lp.close();
+    lp.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(bin) + ":" + path);
+    const QString queue = u"前台 POS; rm -rf x"_s;
+    settings.write(keys::receiptPrinter, queue);
+    printReceipt(text, settings);
+    qputenv("PATH", path);
+    QFile args(dir.filePath(u"args"_s));
+    QFile job(dir.filePath(u"job"_s));
+    ASSERT_TRUE(args.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(job.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(args.readAll()), u"-d\n"_s + queue + u"\n-o\nraw\n"_s);
+    EXPECT_EQ(job.readAll(), toLocal8(text));
 }
 
 } // namespace
