@@ -119,6 +119,28 @@ MainWindow::MainWindow(AppContext& context, QWidget* parent) : QMainWindow(paren
 
 MainWindow::~MainWindow() = default;
 
+// A barcode scanner types into whatever has the focus: while no text box of the main window has
+// it, the counter reads the keys for a scan (each key is seen once, at the widget it went to).
+class ScanKeys : public QObject {
+public:
+    explicit ScanKeys(MainWindow* window) : QObject(window), m_window(window) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress || watched != QApplication::focusWidget() || !m_window->counter())
+            return false;
+        auto* focus = static_cast<QWidget*>(watched);
+        const bool typing = qobject_cast<QLineEdit*>(focus) || qobject_cast<QPlainTextEdit*>(focus) ||
+                            qobject_cast<QAbstractSpinBox*>(focus);
+        return !typing && focus->window() == m_window &&
+               m_window->counter()->scanKeyOfWindow(static_cast<QKeyEvent*>(event));
+    }
+
+private:
+    MainWindow* m_window;
+};
+
 // ---------------------------------------------------------------- building
 
 void MainWindow::buildMenus()
@@ -249,8 +271,8 @@ void MainWindow::buildClient()
     m_client->setObjectName(u"client"_s);
     setCentralWidget(m_client);
     m_client->installEventFilter(this);
-    // Keys of a scanner that come while no text box has the focus (eventFilter()).
-    qApp->installEventFilter(this);
+    // Keys of a scanner that come while no text box has the focus.
+    qApp->installEventFilter(new ScanKeys(this));
 
     m_topBar = new QFrame(m_client);
     m_topBar->setObjectName(u"分组框1"_s);
@@ -411,15 +433,6 @@ void MainWindow::layoutClient()
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
-    // A barcode scanner types into whatever has the focus: while no text box of this window has
-    // it, the counter reads the keys for a scan (each key is seen once, at the widget it went to).
-    if (event->type() == QEvent::KeyPress && m_desk && watched == QApplication::focusWidget()) {
-        auto* focus = static_cast<QWidget*>(watched);
-        const bool typing = qobject_cast<QLineEdit*>(focus) || qobject_cast<QPlainTextEdit*>(focus) ||
-                            qobject_cast<QAbstractSpinBox*>(focus);
-        if (!typing && focus->window() == this && m_desk->scanKeyOfWindow(static_cast<QKeyEvent*>(event)))
-            return true;
-    }
     if (watched == m_client && event->type() == QEvent::Resize && m_built)
         layoutClient();
     else if (watched == m_logo && event->type() == QEvent::MouseButtonDblClick)
