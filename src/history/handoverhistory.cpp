@@ -90,12 +90,7 @@ HandoverTable handoverTable(const QList<HandoverRecord>& records)
 
 std::optional<QList<HandoverRecord>> readHandoverRecords(ShopDatabase& db, const Period& period, const QString& user)
 {
-    // The scope only tells whether the read went through; it writes nothing.
-    ShopDatabase::Transaction scope(db);
-    QList<HandoverRecord> records = db.handoverRecords(period, user);
-    if (!scope.commit())
-        return std::nullopt;
-    return records;
+    return db.checkedRead([&] { return db.handoverRecords(period, user); });
 }
 
 QList<Period> shiftPeriods(const QList<QStringList>& handoverRows)
@@ -151,11 +146,7 @@ ShiftTable shiftTable(ShopDatabase& db, const QList<QStringList>& handoverRows, 
 
 std::optional<ShiftTable> readShiftTable(ShopDatabase& db, const QList<QStringList>& handoverRows, HistoryList list)
 {
-    ShopDatabase::Transaction scope(db);
-    ShiftTable table = shiftTable(db, handoverRows, list);
-    if (!scope.commit())
-        return std::nullopt;
-    return table;
+    return db.checkedRead([&] { return shiftTable(db, handoverRows, list); });
 }
 
 QList<ListColumn> snapshotListColumns(bool barOnly)
@@ -208,11 +199,7 @@ SnapshotTable snapshotTable(const QList<HandoverSnapshot>& snapshots, bool barOn
 
 std::optional<QList<HandoverSnapshot>> readSnapshots(ShopDatabase& db, const QString& handoverId)
 {
-    ShopDatabase::Transaction scope(db);
-    QList<HandoverSnapshot> rows = db.snapshots(handoverId);
-    if (!scope.commit())
-        return std::nullopt;
-    return rows;
+    return db.checkedRead([&] { return db.snapshots(handoverId); });
 }
 
 } // namespace tavrin

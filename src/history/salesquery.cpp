@@ -166,12 +166,7 @@ SalesTable salesTable(const QList<SaleLine>& lines)
 std::optional<QList<SaleLine>> readSales(ShopDatabase& db, const Period& period, const QString& type,
                                          const QString& name)
 {
-    // The scope only tells whether the read went through; it writes nothing.
-    ShopDatabase::Transaction scope(db);
-    QList<SaleLine> lines = db.sales(period, type, name);
-    if (!scope.commit())
-        return std::nullopt;
-    return lines;
+    return db.checkedRead([&] { return db.sales(period, type, name); });
 }
 
 QList<QStringList> salesSummary(const QList<QStringList>& detailRows)

@@ -106,21 +106,12 @@ HistoryTotals transferTotals(const QList<QStringList>& rows)
 std::optional<QList<PurchaseLine>> readPurchases(ShopDatabase& db, const Period& period, const QString& type,
                                                  const QString& name)
 {
-    // The scope only tells whether the read went through; it writes nothing.
-    ShopDatabase::Transaction scope(db);
-    QList<PurchaseLine> lines = db.purchases(period, type, name);
-    if (!scope.commit())
-        return std::nullopt;
-    return lines;
+    return db.checkedRead([&] { return db.purchases(period, type, name); });
 }
 
 std::optional<QList<TransferLine>> readTransfers(ShopDatabase& db, const Period& period)
 {
-    ShopDatabase::Transaction scope(db);
-    QList<TransferLine> lines = db.transfers(period);
-    if (!scope.commit())
-        return std::nullopt;
-    return lines;
+    return db.checkedRead([&] { return db.transfers(period); });
 }
 
 PurchaseReportHeading freePurchaseHeading(QDate from, QDate to, const QString& type, const QString& name)

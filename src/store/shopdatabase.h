@@ -85,6 +85,16 @@ public:
         bool m_done = false;
     };
     Transaction transaction() { return Transaction(*this); }
+    // Runs the reads of read in one scope: its rows, or nullopt when any of the reads failed
+    // (where a list alone could not tell a failed read from an empty one).
+    template <typename Read> auto checkedRead(Read read) -> std::optional<decltype(read())>
+    {
+        Transaction scope(*this);
+        auto rows = read();
+        if (!scope.commit())
+            return std::nullopt;
+        return rows;
+    }
     // Inside a booking: whether one of its statements failed already (a read that found no row
     // did not fail).
     bool bookingFailed() const { return m_depth > 0 && m_failedInTransaction; }
