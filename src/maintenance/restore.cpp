@@ -25,6 +25,37 @@ void emptyOperationLog(const ShopFolder& folder)
         qWarning("restore: the operation log %s could not be emptied", qPrintable(folder.operationLog()));
 }
 
+// The journal row of the restore: by the journal's user, now, naming the copy taken in.
+JournalEntry restoreNote(const ShopDatabase& db, const QString& chosen)
+{
+    JournalEntry note;
+    note.time = Clock::now();
+    note.user = db.journalUser();
+    note.action = journalkind::restore;
+    note.object = QDir::toNativeSeparators(QFileInfo(chosen).absoluteFilePath());
+    return note;
+}
+
+// Gives the staged file the journal of the running shop with the restore added: the journal is
+// kept for good, whatever copy comes back.
+bool keepJournal(const QString& staged, QList<JournalEntry> rows, const JournalEntry& note, QString* why)
+{
+    auto shop = ShopDatabase::open(staged);
+    if (!shop) {
+        *why = u"无法打开复制的文件"_s;
+        return false;
+    }
+    JournalEntry added = note;
+    added.timeText = storeDateTimeText(note.time);
+    added.id = rows.isEmpty() ? 1 : rows.last().id + 1;
+    rows << added;
+    const bool ok = shop->replaceJournal(rows);
+    shop->close();
+    if (!ok)
+        *why = u"无法写入管理日志"_s;
+    return ok;
+}
+
 QString cannotKeep(const ShopFolder& folder)
 {
     return u"无法把当前数据备份到 "_s + QDir::toNativeSeparators(safetyCopyFolder(folder));
@@ -62,7 +93,8 @@ RestoreOutcome restoreShop(ShopDatabase& db, const ShopFolder& folder, const QSt
             return outcome;
         }
         QString why;
-        if (!db.replaceRowsFrom(chosen, &why)) {
+        const JournalEntry note = restoreNote(db, chosen);
+        if (!db.replaceRowsFrom(chosen, &why, &note)) {
             outcome.why = why;
             return outcome;
         }
@@ -82,6 +114,21 @@ RestoreOutcome restoreShop(ShopDatabase& db, const ShopFolder& folder, const QSt
     QString why;
     if (!ShopDatabase::rebuildFile(chosen, staged, &why))
         return refuse(u"无法复制所选文件: "_s + why);
+    // The journal of the running shop; a damaged shop whose journal cannot be read keeps the
+    // copy's journal, with the restore added.
+    std::optional<QList<JournalEntry>> journal = db.wholeJournal();
+    if (!journal && !db.damaged())
+        return refuse(u"无法读取管理日志"_s);
+    if (journal && !keepJournal(staged, *journal, restoreNote(db, chosen), &why))
+        return refuse(why);
+    if (!journal) {
+        auto shop = ShopDatabase::open(staged);
+        const bool noted = shop && shop->insertJournal(restoreNote(db, chosen));
+        if (shop)
+            shop->close();
+        if (!noted)
+            return refuse(u"无法写入管理日志"_s);
+    }
     if (!ShopDatabase::checkFile(staged, false, &why))
         return refuse(u"复制的文件有误: "_s + why);
 

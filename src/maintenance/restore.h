@@ -26,7 +26,8 @@ struct RestoreOutcome {
 //    pruned), named by the date-time, so that the restore itself can be undone. A damaged shop,
 //    whose pages cannot be copied, is moved there as it is.
 // 4. The connection is closed and the new file renamed over the shop database file.
-// 5. The operation log is emptied: its entries were of the replaced shop.
+// 5. The operation log is emptied: its entries were of the replaced shop. The journal (管理日志)
+//    is not: the restored shop takes the journal of the shop it replaces, with the restore added.
 // After a success the connection stays closed: the program ends and its next start opens the
 // restored shop. After a failure of step 4 the connection is opened again.
 // A shop on a server takes the rows of the chosen file instead of steps 2 and 4, in one transaction.

@@ -15,7 +15,8 @@ enum class Engine { SQLite, PostgreSQL };
 
 // The eight tables of a shop database.
 const QStringList& tables();
-// The tables of our own beside the eight (商品条码: the barcodes of the articles). A new shop gets
+// The tables of our own beside the eight (商品条码: the barcodes of the articles; 管理日志: the
+// owner's journal of who changed what). A new shop gets
 // them with the eight; an older shop gets them when it is opened for writing, so a database may lack
 // them only while it is read and never written.
 const QStringList& ownTables();
@@ -43,7 +44,7 @@ QString snapshotRead(Engine engine);
 // A read whose one value is true when this connection took the shop's counter or holds it already,
 // false when another connection holds it; it is let go when the connection ends. Empty for a file.
 QString claimCounter(Engine engine);
-// Statements that put the ID counters of 销售主表 and 员工表 behind their highest ID, after rows
+// Statements that put the ID counters of 销售主表, 员工表 and 管理日志 behind their highest ID, after rows
 // were written with their IDs.
 QStringList resetIdCounters(Engine engine);
 

@@ -112,6 +112,55 @@ struct StaffMember {
     QString flags; // 权限
 };
 
+// One row of 管理日志, the owner's journal: who changed what, kept for good. Passwords never
+// appear in it, only that one was changed.
+struct JournalEntry {
+    qint64 id = 0;
+    QDateTime time;   // 时间 (when writing)
+    QString timeText; // 时间 as stored (when reading)
+    QString user;     // 用户名
+    QString action;   // 操作, one of the kinds below
+    QString object;   // 对象: the account, article, setting … it concerns
+    QString oldValue; // 原值
+    QString newValue; // 新值
+};
+
+// The kinds of 操作 in the journal.
+namespace journalkind {
+inline const QString login = QStringLiteral("登录");
+inline const QString loginFailed = QStringLiteral("登录失败");
+inline const QString loginLocked = QStringLiteral("登录锁定");
+inline const QString bossModeOn = QStringLiteral("进入老板模式");
+inline const QString bossModeFailed = QStringLiteral("老板密码错误");
+inline const QString bossModeOff = QStringLiteral("退出老板模式");
+inline const QString staffAdded = QStringLiteral("新增用户");
+inline const QString staffDeleted = QStringLiteral("删除用户");
+inline const QString rightsChanged = QStringLiteral("修改权限");
+inline const QString passwordChanged = QStringLiteral("修改密码");
+inline const QString passwordReset = QStringLiteral("重设密码");
+inline const QString ownerPasswordChanged = QStringLiteral("修改老板密码");
+inline const QString articleAdded = QStringLiteral("新增商品");
+inline const QString articleEdited = QStringLiteral("修改商品");
+inline const QString articleDeleted = QStringLiteral("删除商品");
+inline const QString stockIn = QStringLiteral("商品入货");
+inline const QString moveToBar = QStringLiteral("吧台加货");
+inline const QString count = QStringLiteral("吧台盘点");
+inline const QString handover = QStringLiteral("交班");
+inline const QString settingChanged = QStringLiteral("修改设置");
+inline const QString initialisation = QStringLiteral("数据初始化");
+inline const QString backup = QStringLiteral("数据备份");
+inline const QString restore = QStringLiteral("数据还原");
+
+// Every kind, in the order the filter of the journal window offers them.
+inline QStringList all()
+{
+    return {login,        loginFailed,    loginLocked,    bossModeOn,      bossModeFailed, bossModeOff,
+            staffAdded,   staffDeleted,   rightsChanged,  passwordChanged, passwordReset,  ownerPasswordChanged,
+            articleAdded, articleEdited,  articleDeleted, stockIn,         moveToBar,      count,
+            handover,     settingChanged, initialisation, backup,          restore};
+}
+} // namespace journalkind
+
 // --- handover history: what a period holds of one detail table, added up.
 struct PeriodSums {
     qint64 quantity = 0; // Σ 数量

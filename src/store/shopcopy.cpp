@@ -55,7 +55,8 @@ bool run(QSqlDatabase& db, const QString& sql, QString* why)
 
 } // namespace
 
-bool ShopDatabase::copyRows(QSqlDatabase& from, QSqlDatabase& to, dialect::Engine toEngine, QString* why)
+bool ShopDatabase::copyRows(QSqlDatabase& from, QSqlDatabase& to, dialect::Engine toEngine, QString* why,
+                            const QStringList& keep)
 {
     // A shop file made before our own tables were added has none of them (a file gets them when it
     // is first opened for writing; a server database when it is opened): nothing to copy.
@@ -73,7 +74,7 @@ bool ShopDatabase::copyRows(QSqlDatabase& from, QSqlDatabase& to, dialect::Engin
     }
     QStringList tables = dialect::tables();
     for (const QString& table : dialect::ownTables())
-        if (from.driverName() != u"QSQLITE"_s || present.contains(table))
+        if ((from.driverName() != u"QSQLITE"_s || present.contains(table)) && !keep.contains(table))
             tables << table;
     for (const QString& table : std::as_const(tables)) {
         const QStringList& columns = dialect::columns(table);
@@ -155,7 +156,7 @@ bool ShopDatabase::copyServerTo(const QString& target, QString* why)
     return true;
 }
 
-bool ShopDatabase::replaceRowsFrom(const QString& source, QString* error)
+bool ShopDatabase::replaceRowsFrom(const QString& source, QString* error, const JournalEntry* note)
 {
     auto fail = [error](const QString& why) {
         if (error)
@@ -176,10 +177,24 @@ bool ShopDatabase::replaceRowsFrom(const QString& source, QString* error)
     bool ok = m_db.transaction();
     // Every table is emptied first, all in the one transaction: another program sees the old rows
     // or the new ones, never a mixture.
+    // The journal of the running shop stays: it records the restore too.
+    const QStringList keep = {u"管理日志"_s};
     for (const QString& table : dialect::tables() + dialect::ownTables())
-        ok = ok && run(m_db, u"DELETE FROM "_s + table, &why);
-    ok = ok && file.db().transaction() && copyRows(file.db(), m_db, m_engine, &why);
+        if (!keep.contains(table))
+            ok = ok && run(m_db, u"DELETE FROM "_s + table, &why);
+    ok = ok && file.db().transaction() && copyRows(file.db(), m_db, m_engine, &why, keep);
     file.db().rollback();
+    if (ok && note) {
+        QSqlQuery q(m_db);
+        ok = q.prepare(u"INSERT INTO 管理日志 (时间,用户名,操作,对象,原值,新值) VALUES (?,?,?,?,?,?)"_s);
+        const QVariantList values = {
+            storeDateTimeText(note->time), note->user, note->action, note->object, note->oldValue, note->newValue};
+        for (int i = 0; ok && i < values.size(); ++i)
+            q.bindValue(i, storeinternal::serverValue(values[i]));
+        ok = ok && q.exec();
+        if (!ok)
+            why = q.lastError().text();
+    }
     // The other programs on the database read every article again.
     m_changedAllArticles = true;
     ok = ok && sendArticleNotice();

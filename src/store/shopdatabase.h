@@ -231,6 +231,29 @@ public:
     bool setOwnerPassword(const QString& password);
     bool verifyOwnerPassword(const QString& typed);
 
+    // --- 管理日志 (the owner's journal; a table of our own, journalstore.cpp) ---
+    // Who the journal names for the changes made from now on: the person logged in (empty before
+    // a login). Set by the login and the boss-mode switch.
+    void setJournalUser(const QString& user) { m_journalUser = user; }
+    const QString& journalUser() const { return m_journalUser; }
+    // Writes one journal row as given (its time from time). Called inside the booking of the change
+    // it records, so that a change whose row fails is not booked.
+    bool insertJournal(const JournalEntry& entry);
+    // Writes a row by the journal user at Clock::now().
+    bool journal(const QString& action, const QString& object, const QString& oldValue = {},
+                 const QString& newValue = {});
+    // The rows of the period, optionally of one user and one kind, in the order they were written.
+    // Nothing when the read failed.
+    std::optional<QList<JournalEntry>> journalEntries(const Period& period, const QString& user = {},
+                                                      const QString& action = {});
+    // Every row, in the order they were written (a restore keeps them). Nothing when the read failed.
+    std::optional<QList<JournalEntry>> wholeJournal();
+    // The names that occur in the journal, sorted. Nothing when the read failed.
+    std::optional<QStringList> journalUsers();
+    // Replaces every row of the journal with rows, IDs and all, in one booking (a restored shop
+    // takes the journal of the shop it replaced).
+    bool replaceJournal(const QList<JournalEntry>& rows);
+
     // --- statistics (statisticsstore.cpp) ---
     // Each returns nullopt when its statement failed. Standard SQL, grouped in the database.
     // The purchases and sales of the period, one statement per table.
@@ -251,7 +274,9 @@ public:
     bool copyTo(const QString& target, QString* error = nullptr);
     // Replaces every row of the open server database with the rows of the shop file source, in
     // one transaction (restoring a copy). Files are replaced as files (shopfile.h) instead.
-    bool replaceRowsFrom(const QString& source, QString* error = nullptr);
+    // The rows of 管理日志 stay as they are (the journal of the running shop is kept), and note, when
+    // given, is added to them in the same transaction.
+    bool replaceRowsFrom(const QString& source, QString* error = nullptr, const JournalEntry* note = nullptr);
 
     // Whether the file at path is a sound shop database: it opens, passes SQLite's check (the
     // full integrity check when thorough, else the quick one) and holds the eight tables. Opens
@@ -300,7 +325,9 @@ private:
     // Copies every row of every table from one open connection to another, inside the target's
     // transaction; from must see one moment throughout.
     bool copyServerTo(const QString& target, QString* why);
-    static bool copyRows(QSqlDatabase& from, QSqlDatabase& to, dialect::Engine toEngine, QString* why);
+    // keep: tables of our own whose rows are not copied (the target keeps its own).
+    static bool copyRows(QSqlDatabase& from, QSqlDatabase& to, dialect::Engine toEngine, QString* why,
+                         const QStringList& keep = {});
     void upgrade();
     bool isShopDatabase();
     bool faulted(QStringView operation);
@@ -370,6 +397,7 @@ private:
     ArticleListener m_articleListener;
     QList<qint64> m_changedArticles;
     bool m_changedAllArticles = false;
+    QString m_journalUser;
 };
 
 } // namespace tavrin
