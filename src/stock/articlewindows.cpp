@@ -35,6 +35,41 @@ void warn(QWidget* window, const QString& text, QWidget* focus)
         focus->setFocus();
 }
 
+// The group "商品条码" of both article windows: the list of codes, the box a code is scanned or
+// typed into (its Enter adds it, not the window's default button), 添加条码 and 删除条码.
+struct CodeGroup {
+    QListWidget* list;
+    QLineEdit* box;
+    QPushButton* add;
+    QPushButton* remove;
+};
+
+CodeGroup codeGroup(QDialog* window, QRect geometry)
+{
+    auto* group = new QGroupBox(u"商品条码"_s, window);
+    group->setGeometry(geometry);
+    auto* list = new QListWidget(group);
+    list->setObjectName(u"条码列表"_s);
+    list->setAccessibleName(u"商品条码"_s);
+    list->setGeometry(12, 22, 200, 80);
+    QLineEdit* code = box(group, u"条码框"_s, caption(group, u"条码："_s, {220, 22, 40, 22}), {260, 22, 130, 24});
+    code->setMaxLength(64);
+    code->installEventFilter(window);
+    auto* add = button(group, u"添加条码"_s, u"添加条码"_s, {220, 56, 82, 28});
+    auto* remove = button(group, u"删除条码"_s, u"删除条码"_s, {308, 56, 82, 28});
+    add->setAutoDefault(false);
+    remove->setAutoDefault(false);
+    return {list, code, add, remove};
+}
+
+bool isEnter(const QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    const int key = static_cast<const QKeyEvent*>(event)->key();
+    return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- 添加新商品
@@ -44,7 +79,7 @@ AddArticleWindow::AddArticleWindow(ShopDatabase& db, const QStringList& types, Q
 {
     setWindowTitle(u"添加新商品"_s);
     setObjectName(u"添加新商品"_s);
-    setFixedSize(418, 192);
+    setFixedSize(418, 304);
     auto* group = new QGroupBox(u"商品信息"_s, this);
     group->setGeometry(8, 4, 402, 140);
 
@@ -78,8 +113,14 @@ AddArticleWindow::AddArticleWindow(ShopDatabase& db, const QStringList& types, Q
         selectAllOnFocus(w);
     m_price->installEventFilter(this);
 
-    auto* save = button(this, u"保存"_s, u"保存"_s, {230, 154, 80, 28});
-    auto* close = button(this, u"退出"_s, u"退出"_s, {320, 154, 80, 28});
+    const CodeGroup codes = codeGroup(this, {8, 148, 402, 110});
+    m_codes = codes.list;
+    m_code = codes.box;
+    connect(codes.add, &QPushButton::clicked, this, &AddArticleWindow::addCode);
+    connect(codes.remove, &QPushButton::clicked, this, &AddArticleWindow::deleteCode);
+
+    auto* save = button(this, u"保存"_s, u"保存"_s, {230, 266, 80, 28});
+    auto* close = button(this, u"退出"_s, u"退出"_s, {320, 266, 80, 28});
     save->setDefault(true);
     connect(save, &QPushButton::clicked, this, &AddArticleWindow::save);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
@@ -88,6 +129,10 @@ AddArticleWindow::AddArticleWindow(ShopDatabase& db, const QStringList& types, Q
 
 bool AddArticleWindow::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == m_code && isEnter(event)) {
+        addCode();
+        return true;
+    }
     if (watched == m_price && event->type() == QEvent::FocusIn) {
         QToolTip::showText(m_price->mapToGlobal(QPoint(40, 40)), kPriceHint, m_price);
     } else if (watched == m_price && event->type() == QEvent::FocusOut) {
@@ -101,10 +146,21 @@ void AddArticleWindow::save()
 {
     const ArticleForm form{m_type->currentText(), m_name->text(),        m_price->text(),
                            m_warning->text(),     m_spec->currentText(), m_order->text()};
-    const CatalogueResult result = addArticle(m_db, form);
+    QStringList codes;
+    for (int i = 0; i < m_codes->count(); ++i)
+        codes << m_codes->item(i)->text();
+    QString codeRefusal;
+    const CatalogueResult result = addArticle(m_db, form, codes, &codeRefusal);
     switch (result) {
     case CatalogueResult::Done:
         accept();
+        return;
+    case CatalogueResult::CodeRefused:
+        // Taken meanwhile by another article: the code stays in the list, selected for 删除条码.
+        for (int i = 0; i < m_codes->count(); ++i)
+            if (codeRefusal.contains(m_codes->item(i)->text()))
+                m_codes->setCurrentRow(i);
+        warn(this, codeRefusal, m_codes);
         return;
     case CatalogueResult::Failed:
         showMessage(addMessage(result), MessageIcon::None, QMessageBox::Ok, kDefaultMessageTitle, this);
@@ -128,6 +184,30 @@ void AddArticleWindow::save()
         warn(this, addMessage(result), m_warning);
         return;
     }
+}
+
+void AddArticleWindow::addCode()
+{
+    const QString code = barcodeText(m_code->text());
+    if (m_codes->findItems(code, Qt::MatchExactly).isEmpty()) {
+        if (const auto refused = barcodeRefusal(m_db, code)) {
+            warn(this, *refused, m_code);
+            return;
+        }
+        m_codes->addItem(code);
+    }
+    m_code->clear();
+    m_code->setFocus();
+}
+
+void AddArticleWindow::deleteCode()
+{
+    const int row = m_codes->currentRow();
+    if (row < 0) {
+        showMessage(u"请选中要删除的条码"_s, MessageIcon::Warning, QMessageBox::Ok, kDefaultMessageTitle, this);
+        return;
+    }
+    delete m_codes->takeItem(row);
 }
 
 // ---------------------------------------------------------------- 商品信息修改
@@ -189,21 +269,11 @@ EditArticleWindow::EditArticleWindow(ShopDatabase& db, const QStringList& row, Q
     connect(sizeCancel, &QPushButton::clicked, m_packSizeGroup, &QWidget::hide);
 
     // The barcodes: a code is scanned or typed into the box; a scanner's Enter adds it.
-    auto* codes = new QGroupBox(u"商品条码"_s, this);
-    codes->setGeometry(8, 152, 402, 110);
-    m_codes = new QListWidget(codes);
-    m_codes->setObjectName(u"条码列表"_s);
-    m_codes->setAccessibleName(u"商品条码"_s);
-    m_codes->setGeometry(12, 22, 200, 80);
-    m_code = box(codes, u"条码框"_s, caption(codes, u"条码："_s, {220, 22, 40, 22}), {260, 22, 130, 24});
-    m_code->setMaxLength(64);
-    m_code->installEventFilter(this);
-    auto* addCodeButton = button(codes, u"添加条码"_s, u"添加条码"_s, {220, 56, 82, 28});
-    auto* deleteCodeButton = button(codes, u"删除条码"_s, u"删除条码"_s, {308, 56, 82, 28});
-    addCodeButton->setAutoDefault(false);
-    deleteCodeButton->setAutoDefault(false);
-    connect(addCodeButton, &QPushButton::clicked, this, &EditArticleWindow::addCode);
-    connect(deleteCodeButton, &QPushButton::clicked, this, &EditArticleWindow::deleteCode);
+    const CodeGroup codes = codeGroup(this, {8, 152, 402, 110});
+    m_codes = codes.list;
+    m_code = codes.box;
+    connect(codes.add, &QPushButton::clicked, this, &EditArticleWindow::addCode);
+    connect(codes.remove, &QPushButton::clicked, this, &EditArticleWindow::deleteCode);
     showCodes();
 
     auto* save = button(this, u"保存"_s, u"保存"_s, {230, 270, 80, 28});
@@ -215,12 +285,9 @@ EditArticleWindow::EditArticleWindow(ShopDatabase& db, const QStringList& row, Q
 
 bool EditArticleWindow::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_code && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            addCode();
-            return true;
-        }
+    if (watched == m_code && isEnter(event)) {
+        addCode();
+        return true;
     }
     return QDialog::eventFilter(watched, event);
 }

@@ -14,7 +14,7 @@ namespace tavrin {
 class ShopDatabase;
 
 // "添加新商品": a new article with its type (an existing one or a new one typed in), name, selling
-// price, pack size, sort key and stock warning. Accepted once the article is stored.
+// price, pack size, sort key, stock warning and barcodes. Accepted once the article is stored.
 class AddArticleWindow : public QDialog {
     Q_OBJECT
 public:
@@ -26,12 +26,18 @@ public:
     QComboBox* specBox() const { return m_spec; }
     QLineEdit* orderBox() const { return m_order; }
     QLineEdit* warningBox() const { return m_warning; }
+    // The new article's barcodes: 添加条码 and 删除条码 change the list, "保存" stores them with
+    // the article.
+    QListWidget* codeList() const { return m_codes; }
+    QLineEdit* codeBox() const { return m_code; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void save();
+    void addCode();
+    void deleteCode();
 
     ShopDatabase& m_db;
     QComboBox* m_type;
@@ -40,6 +46,8 @@ private:
     QComboBox* m_spec;
     QLineEdit* m_order;
     QLineEdit* m_warning;
+    QListWidget* m_codes;
+    QLineEdit* m_code;
 };
 
 // "商品信息修改": the selling data of one article of the management list (name and type stay).

@@ -28,6 +28,15 @@ bool allDigits(const QString& code)
     return true;
 }
 
+// The refusal of a code that article owner carries.
+QString takenBy(ShopDatabase& db, const QString& code, qint64 owner)
+{
+    const auto other = db.article(owner);
+    const QString name =
+        other ? QString(other->type + u" "_s + other->name) : QString(u"ID "_s + QString::number(owner));
+    return u"条码 "_s + code + u" 已属于商品 "_s + name;
+}
+
 } // namespace
 
 QString barcodeText(const QString& typed)
@@ -51,6 +60,18 @@ std::optional<QString> barcodeProblem(const QString& code)
     return std::nullopt;
 }
 
+std::optional<QString> barcodeRefusal(ShopDatabase& db, const QString& code)
+{
+    if (const auto problem = barcodeProblem(code))
+        return problem;
+    const std::optional<qint64> owner = db.articleOfBarcode(code);
+    if (!owner)
+        return u"读取条码失败"_s;
+    if (*owner != 0)
+        return takenBy(db, code, *owner);
+    return std::nullopt;
+}
+
 std::optional<QString> attachBarcode(ShopDatabase& db, const QString& code, qint64 articleId)
 {
     if (const auto problem = barcodeProblem(code))
@@ -61,12 +82,8 @@ std::optional<QString> attachBarcode(ShopDatabase& db, const QString& code, qint
         return u"读取条码失败"_s;
     if (*owner == articleId)
         return std::nullopt;
-    if (*owner != 0) {
-        const auto other = db.article(*owner);
-        const QString name =
-            other ? QString(other->type + u" "_s + other->name) : QString(u"ID "_s + QString::number(*owner));
-        return u"条码 "_s + code + u" 已属于商品 "_s + name;
-    }
+    if (*owner != 0)
+        return takenBy(db, code, *owner);
     if (!db.addBarcode(code, articleId) || !tx.commit())
         return u"保存条码失败"_s;
     return std::nullopt;

@@ -18,6 +18,10 @@ QString barcodeText(const QString& typed);
 // characters.
 std::optional<QString> barcodeProblem(const QString& code);
 
+// Why the code cannot go to a new article: a wrong code, a code an article carries already (naming
+// that article), a failed read. Nothing when it can.
+std::optional<QString> barcodeRefusal(ShopDatabase& db, const QString& code);
+
 // Attaches the code to the article: the message that refuses it (a wrong code, a code another
 // article carries, naming that article, a failed booking), or nothing when it is attached. A code
 // the article carries already is left as it is.

@@ -1,5 +1,6 @@
 #include "catalogue.h"
 
+#include "barcodes.h"
 #include "stockin.h"
 #include "store/numbertext.h"
 #include "store/shopdatabase.h"
@@ -47,7 +48,7 @@ QString priceBoxText(const QString& typed)
     return price ? fixedText(*price, 2) : typed;
 }
 
-CatalogueResult addArticle(ShopDatabase& db, const ArticleForm& form)
+CatalogueResult addArticle(ShopDatabase& db, const ArticleForm& form, const QStringList& codes, QString* codeRefusal)
 {
     if (form.type.isEmpty())
         return CatalogueResult::TypeEmpty;
@@ -62,8 +63,21 @@ CatalogueResult addArticle(ShopDatabase& db, const ArticleForm& form)
     auto tx = db.transaction();
     if (db.articleByTypeAndName(form.type, form.name))
         return CatalogueResult::Duplicate;
-    if (db.insertArticle({form.type, form.name, priceBoxText(form.price), threshold(form), form.spec, form.order}) == 0)
+    const qint64 id =
+        db.insertArticle({form.type, form.name, priceBoxText(form.price), threshold(form), form.spec, form.order});
+    if (id == 0)
         return CatalogueResult::Failed;
+    QStringList distinct = codes;
+    distinct.removeDuplicates();
+    for (const QString& code : std::as_const(distinct)) {
+        if (const auto refused = barcodeRefusal(db, code)) {
+            if (codeRefusal)
+                *codeRefusal = *refused;
+            return CatalogueResult::CodeRefused;
+        }
+        if (!db.addBarcode(code, id))
+            return CatalogueResult::Failed;
+    }
     return tx.commit() ? CatalogueResult::Done : CatalogueResult::Failed;
 }
 
@@ -86,6 +100,7 @@ QString addMessage(CatalogueResult result)
     case CatalogueResult::Failed:
         return u"添加失败."_s;
     case CatalogueResult::Done:
+    case CatalogueResult::CodeRefused: // the refusal itself is the message
         break;
     }
     return {};

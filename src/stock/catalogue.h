@@ -49,12 +49,16 @@ enum class CatalogueResult {
     WarningNotANumber, // the threshold is not a number
     Duplicate,         // "此商品名已存在,请重新输入！"
     Failed,            // add: "添加失败.", edit: "修改失败！"
+    CodeRefused,       // add: a barcode cannot go to the new article (the refusal names why)
 };
 
 // Adds an article after the checks, in their order. Type and name pair up only with exactly the
 // same texts. The price is read by its leading number and stored with two decimals. The check for
-// a twin and the insert are one transaction.
-CatalogueResult addArticle(ShopDatabase& db, const ArticleForm& form);
+// a twin and the insert are one transaction, and the article's barcodes go into it too: a code
+// that cannot go to it (a wrong code, one another article carries) keeps the whole article out,
+// CodeRefused, and *codeRefusal says why, naming that article.
+CatalogueResult addArticle(ShopDatabase& db, const ArticleForm& form, const QStringList& codes = {},
+                           QString* codeRefusal = nullptr);
 QString addMessage(CatalogueResult result);
 
 // Changes an article's selling data (type and name stay); the price is read by its leading number.

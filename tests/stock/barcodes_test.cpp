@@ -102,6 +102,106 @@ TEST_F(AttachingCodes, TheArticleWindowAddsScannedCodesAndRefusesAnotherArticles
     EXPECT_EQ(f.db->articleOfBarcode(u"96385074"_s), 0);
 }
 
+// A new article and its codes are stored together or not at all.
+TEST_F(AttachingCodes, ANewArticlesCodesAreStoredWithItOrNotAtAll)
+{
+    ASSERT_TRUE(attachBarcode(*f.db, u"6901234567892"_s, cola) == std::nullopt);
+    const ArticleForm sprite{u"饮料"_s, u"雪碧"_s, u"3"_s, u"5"_s, u"24"_s, {}};
+    const QStringList mine{u"96385074"_s, u"SP-1"_s};
+    struct Case {
+        const char* label;
+        QStringList codes;
+        QString faultAt; // a statement that fails
+        CatalogueResult expected;
+        QString refusalNames;
+    };
+    const Case cases[] = {
+        {"another article's code",
+         mine + QStringList{u"6901234567892"_s},
+         {},
+         CatalogueResult::CodeRefused,
+         u"饮料 可乐"_s},
+        {"a wrong check digit",
+         mine + QStringList{u"6901234567893"_s},
+         {},
+         CatalogueResult::CodeRefused,
+         u"6901234567893"_s},
+        {"a code that cannot be stored", mine, u"addBarcode"_s, CatalogueResult::Failed, {}},
+    };
+    for (const Case& c : cases) {
+        QString refusal;
+        f.db->setFaultHook([&c](QStringView op) { return !c.faultAt.isEmpty() && op == c.faultAt; });
+        EXPECT_EQ(addArticle(*f.db, sprite, c.codes, &refusal), c.expected) << c.label;
+        f.db->setFaultHook({});
+        EXPECT_TRUE(refusal.contains(c.refusalNames)) << c.label << ": " << refusal.toStdString();
+        EXPECT_FALSE(f.db->articleByTypeAndName(u"饮料"_s, u"雪碧"_s)) << c.label;
+        EXPECT_EQ(f.db->articleOfBarcode(u"96385074"_s), 0) << c.label;
+        EXPECT_EQ(f.db->articleOfBarcode(u"SP-1"_s), 0) << c.label;
+    }
+    // The same code twice is one code.
+    ASSERT_EQ(addArticle(*f.db, sprite, mine + QStringList{u"SP-1"_s}), CatalogueResult::Done);
+    const auto added = f.db->articleByTypeAndName(u"饮料"_s, u"雪碧"_s);
+    ASSERT_TRUE(added);
+    EXPECT_EQ(f.db->barcodesOf(added->id), (QStringList{u"96385074"_s, u"SP-1"_s}));
+    // Deleting it deletes its codes.
+    ASSERT_EQ(deleteArticle(*f.db, added->id), Deletion::Deleted);
+    EXPECT_EQ(f.db->articleOfBarcode(u"SP-1"_s), 0);
+}
+
+TEST_F(AttachingCodes, TheNewArticleWindowKeepsScannedCodesUntilTheArticleIsSaved)
+{
+    ASSERT_TRUE(attachBarcode(*f.db, u"6901234567892"_s, cola) == std::nullopt);
+    MessageRecorder messages;
+    AddArticleWindow window(*f.db, {u"饮料"_s});
+    window.nameBox()->setText(u"雪碧"_s);
+    window.priceBox()->setText(u"3"_s);
+    // A scanner's Enter adds the code to the list; the article is not saved by it.
+    for (const QString& code : {u"96385074"_s, u"SP-1"_s, u"96385074"_s}) {
+        QTest::keyClicks(window.codeBox(), code);
+        QTest::keyClick(window.codeBox(), Qt::Key_Return);
+    }
+    EXPECT_EQ(window.result(), 0);
+    EXPECT_FALSE(f.db->articleByTypeAndName(u"饮料"_s, u"雪碧"_s));
+    ASSERT_EQ(window.codeList()->count(), 2) << "the same code twice is one line";
+    EXPECT_EQ(f.db->articleOfBarcode(u"96385074"_s), 0) << "stored only with the article";
+    // Cola's code and a wrong check digit are refused, the first naming cola.
+    for (const QString& code : {u"6901234567892"_s, u"6901234567893"_s}) {
+        QTest::keyClicks(window.codeBox(), code);
+        window.findChild<QPushButton*>(u"添加条码"_s)->click();
+        window.codeBox()->clear();
+    }
+    ASSERT_EQ(messages.texts().size(), 2);
+    EXPECT_TRUE(messages.texts().at(0).contains(u"饮料 可乐"_s)) << messages.texts().at(0).toStdString();
+    EXPECT_TRUE(messages.texts().at(1).contains(u"校验位"_s)) << messages.texts().at(1).toStdString();
+    EXPECT_EQ(window.codeList()->count(), 2);
+    // 删除条码 without a selection says so; with one it takes the code off the list.
+    window.codeList()->setCurrentRow(-1);
+    window.findChild<QPushButton*>(u"删除条码"_s)->click();
+    EXPECT_EQ(messages.texts().size(), 3);
+    window.codeList()->setCurrentRow(1);
+    window.findChild<QPushButton*>(u"删除条码"_s)->click();
+    ASSERT_EQ(window.codeList()->count(), 1);
+
+    // Meanwhile another program gives the remaining code to tea: the save is refused, nothing stored.
+    ASSERT_TRUE(f.db->addBarcode(u"96385074"_s, tea));
+    messages.clear();
+    window.findChild<QPushButton*>(u"保存"_s)->click();
+    EXPECT_NE(window.result(), QDialog::Accepted);
+    ASSERT_EQ(messages.texts().size(), 1);
+    EXPECT_TRUE(messages.texts().first().contains(u"冰红茶"_s)) << messages.texts().first().toStdString();
+    EXPECT_FALSE(f.db->articleByTypeAndName(u"饮料"_s, u"雪碧"_s));
+    EXPECT_EQ(window.codeList()->currentRow(), 0) << "the refused code is selected for 删除条码";
+
+    window.findChild<QPushButton*>(u"删除条码"_s)->click();
+    QTest::keyClicks(window.codeBox(), u"SP-2"_s);
+    QTest::keyClick(window.codeBox(), Qt::Key_Return);
+    window.findChild<QPushButton*>(u"保存"_s)->click();
+    EXPECT_EQ(window.result(), QDialog::Accepted);
+    const auto sprite = f.db->articleByTypeAndName(u"饮料"_s, u"雪碧"_s);
+    ASSERT_TRUE(sprite);
+    EXPECT_EQ(f.db->barcodesOf(sprite->id), QStringList{u"SP-2"_s});
+}
+
 TEST(DemoShopCodes, DrinksAndSnacksCarryValidEan13Codes)
 {
     ShopFixture f;
