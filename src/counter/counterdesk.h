@@ -3,8 +3,8 @@
 #include "booking.h"
 #include "goodslist.h"
 #include "quicksearch.h"
-#include "scanrecogniser.h"
 #include "store/operationlog.h"
+#include "ui/scanrecogniser.h"
 
 #include <QElapsedTimer>
 #include <QHash>

@@ -10,6 +10,7 @@
 #include "ui/columnsort.h"
 #include "ui/icons.h"
 #include "ui/messagebox.h"
+#include "ui/scankeys.h"
 #include "ui/textlist.h"
 
 #include <QGroupBox>
@@ -140,6 +141,9 @@ StockInWindow::StockInWindow(ShopDatabase& db, StockHost host, bool onManagement
     fillTypes(*m_goodsType, types);
     fillTypes(*m_catalogueType, types);
     fillSortedByType(*m_goods, all);
+
+    // A scanner types into whatever has the focus: the list, the type filter, a button.
+    new WindowScanner(this, [this](const QString& code) { takeScan(code); });
 }
 
 QWidget* StockInWindow::buildGoodsTab()
@@ -322,6 +326,24 @@ void StockInWindow::enterPurchase()
         return;
     m_pending->rows()->insertAtTop(entry.line());
     updatePendingTotal();
+}
+
+void StockInWindow::takeScan(const QString& code)
+{
+    if (!m_tabs->isTabEnabled(0)) {
+        showMessage(u"您没有使用该功能的权限！"_s, MessageIcon::Warning, QMessageBox::Ok, kDefaultMessageTitle, this);
+        return;
+    }
+    const std::optional<qint64> id = m_db.articleOfBarcode(code);
+    if (!id) {
+        showMessage(u"读取条码失败"_s, MessageIcon::Warning, QMessageBox::Ok, kDefaultMessageTitle, this);
+        return;
+    }
+    if (*id == 0 || !selectArticle(QString::number(*id))) {
+        showMessage(u"未知条码："_s + code, MessageIcon::Warning, QMessageBox::Ok, kDefaultMessageTitle, this);
+        return;
+    }
+    enterPurchase();
 }
 
 void StockInWindow::deletePending()

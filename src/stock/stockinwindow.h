@@ -57,6 +57,9 @@ public:
     bool selectArticle(const QString& id);
     // The purchase entry for the selected goods-list row (a double click); nothing without one.
     void enterPurchase();
+    // A code a scanner typed into the window (while no text box has the focus): its article is
+    // selected on the goods-list tab and its purchase entered. An unknown code is named.
+    void takeScan(const QString& code);
     void deletePending();
     // Books the pending lines; on success the window closes. Nothing happens without lines.
     void save();

@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTest>
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
@@ -255,6 +256,58 @@ TEST_F(StockIn, SelectingAnArticleTheTypeFilterHidesShowsAllAgain)
     const qint64 tea = f.db->insertArticle({u"饮料"_s, u"绿茶"_s, u"3"_s, 5, {}, {}});
     EXPECT_TRUE(w.selectArticle(QString::number(tea)));
     EXPECT_FALSE(w.selectArticle(u"999"_s));
+}
+
+// A scanner types a code fast and ends with Enter into whatever widget of the window has the focus.
+TEST_F(StockIn, AScanSelectsTheArticleAndEntersItsPurchase)
+{
+    ASSERT_TRUE(f.db->addBarcode(u"6901234567892"_s, cola));
+    MessageRecorder messages;
+    StockInWindow w(*f.db, host(), true); // on the management tab
+    w.show();
+    auto scan = [&w](const QString& code, int delayMs = -1) {
+        QApplication::setActiveWindow(&w); // again after the purchase entry closed
+        w.catalogueList()->setFocus();
+        ASSERT_EQ(QApplication::focusWidget(), w.catalogueList());
+        QTest::keyClicks(w.catalogueList(), code, Qt::NoModifier, delayMs);
+        QTest::keyClick(w.catalogueList(), Qt::Key_Return, Qt::NoModifier, delayMs);
+    };
+    QString entered;
+    onNextDialog([&entered](QDialog* d) {
+        entered = label(d, u"商品名称"_s);
+        qobject_cast<PurchaseEntryWindow*>(d)->totalBox()->setText(u"40"_s);
+        clickButton(d, u"确 定"_s);
+    });
+    scan(u"6901234567892"_s);
+    EXPECT_EQ(entered, u"可乐"_s);
+    EXPECT_EQ(w.tabs()->currentIndex(), 0);
+    const int row = w.goodsList()->currentRow();
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(w.goodsList()->rows()->cell(row, stockgoods::id), QString::number(cola));
+    ASSERT_EQ(w.pendingList()->rows()->rowCount(), 1);
+    EXPECT_EQ(w.pendingList()->rows()->cell(0, pending::id), QString::number(cola));
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(u'\n').toStdString();
+
+    // Typed slowly the same keys are no scan; an unknown code is named; neither enters a purchase.
+    w.tabs()->setCurrentIndex(1);
+    scan(u"6901234567892"_s, 70);
+    scan(u"4006381333931"_s);
+    EXPECT_EQ(messages.texts(), QStringList{u"未知条码：4006381333931"_s});
+    EXPECT_EQ(w.pendingList()->rows()->rowCount(), 1);
+    w.pendingList()->rows()->clear();
+}
+
+TEST_F(StockIn, AScanWithoutTheRightToBuyEntersNothing)
+{
+    ASSERT_TRUE(f.db->addBarcode(u"6901234567892"_s, cola));
+    MessageRecorder messages;
+    StockHost h = host();
+    h.purchasesAllowed = [] { return false; };
+    StockInWindow w(*f.db, h, true);
+    w.takeScan(u"6901234567892"_s);
+    EXPECT_EQ(messages.texts(), QStringList{u"您没有使用该功能的权限！"_s});
+    EXPECT_EQ(w.tabs()->currentIndex(), 1);
+    EXPECT_EQ(w.pendingList()->rows()->rowCount(), 0);
 }
 
 TEST_F(StockIn, TheTypeFilterFiltersOnEveryChange)

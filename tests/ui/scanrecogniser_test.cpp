@@ -1,5 +1,13 @@
 // Telling a scanner from a person by the timing of the keys.
-#include "counter/scanrecogniser.h"
+#include "ui/scankeys.h"
+#include "ui/scanrecogniser.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTest>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -82,6 +90,41 @@ INSTANTIATE_TEST_SUITE_P(
                  typed("6901234567892", 5, 5) + std::vector<Key>{{'9', 400}} + typed("6385074", 5, 5),
                  {"6901234567892", "96385074"}}),
     [](const ::testing::TestParamInfo<ScanCase>& sequence) { return std::string(sequence.param.label); });
+
+// A window's scans are taken from the widget with the focus unless it takes text: there the
+// scanner's keys are the box's own.
+TEST(WindowScanner, TakesScansOutsideTextBoxesOnly)
+{
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* list = new QListWidget;
+    auto* fixedChoice = new QComboBox;
+    auto* box = new QLineEdit;
+    auto* typedChoice = new QComboBox;
+    typedChoice->setEditable(true);
+    for (QWidget* w : std::initializer_list<QWidget*>{list, fixedChoice, box, typedChoice})
+        layout->addWidget(w);
+    QStringList scans;
+    new WindowScanner(&window, [&scans](const QString& code) { scans << code; });
+    window.show();
+    QApplication::setActiveWindow(&window);
+    const std::tuple<QWidget*, bool> cases[] = {{list, true}, {fixedChoice, true}, {box, false}, {typedChoice, false}};
+    for (const auto& [into, taken] : cases) {
+        scans.clear();
+        into->setFocus();
+        ASSERT_EQ(QApplication::focusWidget(), into);
+        QTest::keyClicks(into, u"6901234567892"_s);
+        QTest::keyClick(into, Qt::Key_Return);
+        EXPECT_EQ(scans, taken ? QStringList{u"6901234567892"_s} : QStringList()) << into->metaObject()->className();
+    }
+    EXPECT_EQ(box->text(), u"6901234567892"_s);
+    // Typed slowly into the list, the same keys are no scan.
+    scans.clear();
+    list->setFocus();
+    QTest::keyClicks(list, u"6901234567892"_s, Qt::NoModifier, 60);
+    QTest::keyClick(list, Qt::Key_Return, Qt::NoModifier, 60);
+    EXPECT_TRUE(scans.isEmpty());
+}
 
 } // namespace
 } // namespace tavrin

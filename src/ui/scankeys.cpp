@@ -1,0 +1,57 @@
+#include "scankeys.h"
+
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+
+namespace tavrin {
+
+std::optional<QString> ScanKeyReader::key(const QKeyEvent& key)
+{
+    if (!m_clock.isValid())
+        m_clock.start();
+    const qint64 now = key.timestamp() != 0 ? static_cast<qint64>(key.timestamp()) : m_clock.elapsed();
+    if (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter)
+        return m_recogniser.enter(now);
+    const QString text = key.text();
+    if (text.size() == 1 && text[0].isPrint())
+        m_recogniser.character(text[0], now);
+    else if (!text.isEmpty() || key.modifiers() == Qt::NoModifier)
+        m_recogniser.reset();
+    return std::nullopt;
+}
+
+WindowScanner::WindowScanner(QWidget* window, std::function<void(const QString&)> scanned)
+    : QObject(window), m_window(window), m_scanned(std::move(scanned))
+{
+    qApp->installEventFilter(this);
+}
+
+bool WindowScanner::takesText(const QWidget* widget)
+{
+    if (qobject_cast<const QLineEdit*>(widget) || qobject_cast<const QPlainTextEdit*>(widget) ||
+        qobject_cast<const QTextEdit*>(widget) || qobject_cast<const QAbstractSpinBox*>(widget))
+        return true;
+    const auto* combo = qobject_cast<const QComboBox*>(widget);
+    return combo && combo->isEditable();
+}
+
+bool WindowScanner::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress || watched != QApplication::focusWidget())
+        return false;
+    const auto* focus = static_cast<const QWidget*>(watched);
+    if (focus->window() != m_window || takesText(focus))
+        return false;
+    const auto code = m_keys.key(*static_cast<const QKeyEvent*>(event));
+    if (!code)
+        return false;
+    m_scanned(*code);
+    return true;
+}
+
+} // namespace tavrin

@@ -1,0 +1,50 @@
+#pragma once
+
+// The keys of a barcode scanner as a window gets them: key presses fed to a scan recogniser, with
+// the time each key was pressed.
+
+#include "scanrecogniser.h"
+
+#include <QElapsedTimer>
+#include <QObject>
+
+#include <functional>
+#include <optional>
+
+class QKeyEvent;
+class QWidget;
+
+namespace tavrin {
+
+class ScanKeyReader {
+public:
+    // The code when this key (an Enter) ended a scan. A key's time is the one the window system
+    // gives it, so that the time the program took for the keys before does not count; a steady
+    // clock where no time comes with it. A scanner's Shift for capital letters keeps the run going.
+    std::optional<QString> key(const QKeyEvent& key);
+    void reset() { m_recogniser.reset(); }
+
+private:
+    ScanRecogniser m_recogniser;
+    QElapsedTimer m_clock;
+};
+
+// Hands the scans typed into one window to `scanned` while none of its text boxes has the focus.
+// Installed on the application, it sees every key once, at the widget with the focus; the
+// scanner's characters go on to that widget, the Enter that ends a scan goes no further.
+class WindowScanner : public QObject {
+public:
+    WindowScanner(QWidget* window, std::function<void(const QString&)> scanned);
+    // Whether a widget takes typed text, so that a scanner's keys are its own.
+    static bool takesText(const QWidget* widget);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QWidget* m_window;
+    std::function<void(const QString&)> m_scanned;
+    ScanKeyReader m_keys;
+};
+
+} // namespace tavrin
