@@ -1,6 +1,7 @@
 #include "bookcheck.h"
 
 #include "store/datetimetext.h"
+#include "store/moneytext.h"
 #include "store/numbertext.h"
 #include "store/shopdatabase.h"
 
@@ -114,6 +115,25 @@ private:
 
 } // namespace
 
+QStringList cashCountMismatches(const QList<CashCountRow>& counts)
+{
+    QStringList found;
+    qint64 floatBefore = 0;
+    for (const CashCountRow& c : counts) {
+        QStringList off;
+        if (c.difference != c.counted - c.expected)
+            off << u"差额 "_s + fenText(c.difference) + u"，实点现金 − 应有现金 = "_s + fenText(c.counted - c.expected);
+        if (c.handedIn != c.counted - c.floatOut)
+            off << u"上交 "_s + fenText(c.handedIn) + u"，实点现金 − 留存备用金 = "_s + fenText(c.counted - c.floatOut);
+        if (c.floatIn != floatBefore)
+            off << u"上班留存 "_s + fenText(c.floatIn) + u"，上次留存备用金 "_s + fenText(floatBefore);
+        if (!off.isEmpty())
+            found << c.id + u" ("_s + c.handoverTime + u")："_s + off.join(u"；"_s);
+        floatBefore = c.floatOut;
+    }
+    return found;
+}
+
 QList<BookMismatch> BookCheck::of(BookRule rule) const
 {
     QList<BookMismatch> found;
@@ -169,10 +189,13 @@ BookCheck checkBooks(ShopDatabase& db, const QDateTime& now)
     const auto lost = db.barcodesOfNoArticle();
     for (const auto& [code, id] : lost.value_or(QList<std::pair<QString, qint64>>{}))
         result.lostBarcodes << code + u"（商品ID "_s + QString::number(id) + u"）"_s;
-    if (!lost || !tx.commit()) {
+    const auto counts = db.allCashCounts();
+    result.cashMismatches = cashCountMismatches(counts.value_or(QList<CashCountRow>{}));
+    if (!lost || !counts || !tx.commit()) {
         result.readFailed = true;
         result.mismatches.clear();
         result.lostBarcodes.clear();
+        result.cashMismatches.clear();
     }
     return result;
 }
@@ -207,6 +230,11 @@ QStringList bookCheckReport(const BookCheck& check)
                   : u"4 商品条码都属于现有商品：不符 "_s + QString::number(check.lostBarcodes.size()) + u" 处"_s);
     for (const QString& code : check.lostBarcodes)
         lines << u"    条码 "_s + code + u" 指向不存在的商品"_s;
+    lines << (check.cashMismatches.isEmpty() ? u"5 交班现金清点前后相接、差额相符：正确"_s
+                                             : u"5 交班现金清点前后相接、差额相符：不符 "_s +
+                                                   QString::number(check.cashMismatches.size()) + u" 处"_s);
+    for (const QString& line : check.cashMismatches)
+        lines << u"    "_s + line;
     return lines;
 }
 

@@ -8,6 +8,7 @@
 namespace tavrin {
 
 class ShopDatabase;
+struct CashCountRow;
 
 // Whether the books of a shop add up: the figures kept on the articles and in the handover
 // snapshots against the detail rows of sales, purchases and transfers. Three rules, per article:
@@ -36,12 +37,19 @@ struct BookCheck {
     int articles = 0;
     QList<BookMismatch> mismatches;
     QStringList lostBarcodes; // barcodes whose article is missing: "code（商品ID n）"
+    // Cash counts of handovers that do not add up: 差额 ≠ 实点现金 − 应有现金, 上交 ≠ 实点现金 −
+    // 留存备用金, or a 上班留存 that is not the 留存备用金 of the count before it (0 before the first).
+    QStringList cashMismatches;
     bool addsUp() const
     {
-        return !readFailed && damage.isEmpty() && foreign.isEmpty() && mismatches.isEmpty() && lostBarcodes.isEmpty();
+        return !readFailed && damage.isEmpty() && foreign.isEmpty() && mismatches.isEmpty() && lostBarcodes.isEmpty() &&
+               cashMismatches.isEmpty();
     }
     QList<BookMismatch> of(BookRule rule) const;
 };
+
+// The cash counts (in the order of their handovers) that do not add up, one line each.
+QStringList cashCountMismatches(const QList<CashCountRow>& counts);
 
 // A shop file is first given SQLite's full check and searched for triggers, views and tables that
 // are not the shop's own; a damaged file is not read any further.

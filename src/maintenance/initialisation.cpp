@@ -28,7 +28,7 @@ InitialisationOutcome initialiseData(ShopDatabase& db, const ShopFolder& folder,
     if (choice.transfers)
         ok = db.deleteAllTransfers() && ok;
     if (choice.handovers)
-        ok = db.deleteAllSnapshots() && db.deleteAllHandoverRecords() && ok;
+        ok = db.deleteAllCashCounts() && db.deleteAllSnapshots() && db.deleteAllHandoverRecords() && ok;
     if (choice.purchases)
         ok = db.deleteAllPurchases() && ok;
     if (choice.staff)
@@ -36,7 +36,7 @@ InitialisationOutcome initialiseData(ShopDatabase& db, const ShopFolder& folder,
     if (choice.articles)
         ok = db.deleteAllArticles() && ok;
     if (choice.sales)
-        ok = db.deleteAllSales() && ok;
+        ok = db.deleteAllSales() && db.deleteAllPayments() && ok;
     outcome.done = ok && tx.commit();
     if (!outcome.done)
         outcome.why = u"清空数据时发生错误，没有删除任何数据"_s;

@@ -10,11 +10,11 @@ class ShopFolder;
 // The tables "数据初始化" may empty, one box each.
 struct InitialisationChoice {
     bool transfers = false; // 加货详细表
-    bool handovers = false; // 交班情况表 and 交班状态表
+    bool handovers = false; // 交班情况表, 交班状态表 and 交班现金表
     bool purchases = false; // 入货详细表
     bool staff = false;     // 员工表
     bool articles = false;  // 销售主表 and 商品条码
-    bool sales = false;     // 销售明细表
+    bool sales = false;     // 销售明细表 and 收款记录
 
     bool any() const { return transfers || handovers || purchases || staff || articles || sales; }
 };

@@ -16,7 +16,8 @@ enum class Engine { SQLite, PostgreSQL };
 // The eight tables of a shop database.
 const QStringList& tables();
 // The tables of our own beside the eight (商品条码: the barcodes of the articles; 管理日志: the
-// owner's journal of who changed what). A new shop gets
+// owner's journal of who changed what; 收款记录: how each checkout was paid; 交班现金表: the cash
+// count of a handover). A new shop gets
 // them with the eight; an older shop gets them when it is opened for writing, so a database may lack
 // them only while it is read and never written.
 const QStringList& ownTables();

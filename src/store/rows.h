@@ -101,6 +101,38 @@ struct HandoverSnapshot {
     QString subtotal;     // 小计
 };
 
+// One row of 收款记录: what one checkout, return or bar count took and how it was paid. Money in
+// whole fen; a return takes a negative amount.
+struct PaymentRecord {
+    QDateTime time;      // 时间 (when writing)
+    QString timeText;    // 时间 as stored (when reading)
+    QString user;        // 经手
+    qint64 amount = 0;   // 金额
+    QString method;      // 收款方式: 现金, 微信, 支付宝 or 其它
+    qint64 tendered = 0; // 实收: the cash handed over (现金 only, else 0)
+    qint64 change = 0;   // 找零
+};
+
+// The takings of one 收款方式 in a period, in whole fen.
+struct MethodTakings {
+    QString method;
+    qint64 amount = 0;
+};
+
+// One row of 交班现金表: the cash count of a handover, in whole fen.
+struct CashCountRow {
+    QString id;             // 真实ID of the handover
+    qint64 floatIn = 0;     // 上班留存
+    qint64 expected = 0;    // 应有现金
+    qint64 counted = 0;     // 实点现金
+    qint64 difference = 0;  // 差额 = 实点现金 − 应有现金
+    qint64 floatOut = 0;    // 留存备用金
+    qint64 handedIn = 0;    // 上交 = 实点现金 − 留存备用金
+    QString denominations;  // 面额明细, "100:3 50:1 0.5:2" (empty when the sum was typed)
+    QString handoverTime{}; // 时间 of the handover record (when reading)
+    QString user{};         // 用户名 of the handover record (when reading)
+};
+
 // One account of 员工表. The password column holds a hash, never the password.
 struct StaffMember {
     qint64 id = 0;
@@ -207,6 +239,25 @@ struct ArticleSales {
 struct StockValue {
     double cost = 0;
     double sale = 0;
+};
+
+// One purchase (入货详细表) or sale (销售明细表) as the costing reads them, in the order of 时间.
+struct StockMovement {
+    QString time; // 时间 as stored
+    bool purchase = false;
+    QString type;
+    QString name;
+    double quantity = 0; // 数量, negative for a return
+    double total = 0;    // 总价
+    QString user;        // 经手
+};
+
+// The last priced purchase (总价 above 0) of an article, by its type and name (the reorder list).
+struct LastPurchase {
+    QString type;
+    QString name;
+    QString unitPrice; // 单价
+    QString time;      // 时间 as stored
 };
 
 // Sales money of one day that has sales.

@@ -173,6 +173,13 @@ public:
     double salesTotal(const Period& period);
     double salesQuantity(const Period& period, const QString& type = {}, const QString& name = {});
     bool deleteAllSales();
+    // The number of sales rows and the newest of them (by 时间, then by booking); nothing when a
+    // read failed. What the preview of a backup copy tells.
+    struct SalesSummary {
+        qint64 rows = 0;
+        std::optional<SaleLine> newest;
+    };
+    std::optional<SalesSummary> salesSummary();
 
     // --- 入货详细表 (purchases) ---
     bool insertPurchase(const PurchaseLine& line);
@@ -204,6 +211,29 @@ public:
     bool insertSnapshot(const HandoverSnapshot& row);
     QList<HandoverSnapshot> snapshots(const QString& handoverId);
     bool deleteAllSnapshots();
+
+    // --- 收款记录 / 交班现金表 (payments and cash counts; tables of our own, cashstore.cpp) ---
+    bool insertPayment(const PaymentRecord& record);
+    // The payments of the period, in the order they were written. Nothing when the read failed.
+    std::optional<QList<PaymentRecord>> payments(const Period& period);
+    // The period's takings per 收款方式 (methods without payments have no entry). Nothing when the
+    // read failed.
+    std::optional<QList<MethodTakings>> takingsByMethod(const Period& period);
+    bool deleteAllPayments();
+    bool insertCashCount(const CashCountRow& row);
+    // The count of that handover: an empty optional inside when it had none; nothing when the read
+    // failed.
+    std::optional<std::optional<CashCountRow>> cashCount(const QString& handoverId);
+    // The count of the latest counted handover, by the time of its record (what the drawer holds
+    // as the float of the next shift); empty inside when no handover was counted.
+    std::optional<std::optional<CashCountRow>> latestCashCount();
+    // The counts of the handovers whose record lies in the period, optionally of one person, in
+    // the order of their records.
+    std::optional<QList<CashCountRow>> cashCounts(const Period& period, const QString& user = {});
+    // Every count, in the order of its handover's record (the check of the books). Empty on a shop
+    // opened for reading that has no table of counts yet.
+    std::optional<QList<CashCountRow>> allCashCounts();
+    bool deleteAllCashCounts();
 
     // --- 员工表 (staff) ---
     QList<StaffMember> staff();
@@ -250,6 +280,9 @@ public:
     std::optional<QList<JournalEntry>> wholeJournal();
     // The names that occur in the journal, sorted. Nothing when the read failed.
     std::optional<QStringList> journalUsers();
+    // The newest rows (newest first, at most limit) whose 对象 is object and whose 操作 is one of
+    // actions. Nothing when the read failed.
+    std::optional<QList<JournalEntry>> journalTail(const QString& object, const QStringList& actions, int limit);
     // Replaces every row of the journal with rows, IDs and all, in one booking (a restored shop
     // takes the journal of the shop it replaced).
     bool replaceJournal(const QList<JournalEntry>& rows);
@@ -266,6 +299,12 @@ public:
     std::optional<StockValue> stockValue();
     // Sales money per day of the period, for the days that have sales, by day.
     std::optional<QList<DaySales>> dailySales(const Period& period);
+    // Every purchase and sale booked up to until, in one ordered pass: by 时间, a purchase before a
+    // sale of the same moment, then in the order they were booked. False when the statement failed.
+    bool stockMovements(const QDateTime& until, const std::function<void(const StockMovement&)>& row);
+    // The last priced purchase (总价 above 0) of every article that has one, in the order of time;
+    // of several at that last moment all come, the one booked last at the end.
+    std::optional<QList<LastPurchase>> lastPurchases();
 
     // --- copies ---
     // Writes a consistent copy of the open database to target (replacing a file of that name), as

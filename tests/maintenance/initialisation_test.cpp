@@ -21,13 +21,14 @@ const Period kAllTime{at(2000, 1, 1), at(2100, 1, 1)};
 // Rows left in each table the window may empty, in the order of its boxes.
 struct Counts {
     qsizetype transfers, snapshots, handovers, purchases, staff, articles, sales;
+    qsizetype cashCounts, payments; // 交班现金表 goes with the handovers, 收款记录 with the sales
     bool operator==(const Counts&) const = default;
 };
 
 void PrintTo(const Counts& c, std::ostream* os)
 {
     *os << c.transfers << '/' << c.snapshots << '/' << c.handovers << '/' << c.purchases << '/' << c.staff << '/'
-        << c.articles << '/' << c.sales;
+        << c.articles << '/' << c.sales << '/' << c.cashCounts << '/' << c.payments;
 }
 
 Counts counts(ShopDatabase& db)
@@ -38,7 +39,9 @@ Counts counts(ShopDatabase& db)
             db.purchases(kAllTime).size(),
             db.staff().size(),
             db.articles().size(),
-            db.sales(kAllTime).size()};
+            db.sales(kAllTime).size(),
+            db.allCashCounts().value_or(QList<CashCountRow>{}).size(),
+            db.payments(kAllTime).value_or(QList<PaymentRecord>{}).size()};
 }
 
 class Initialisation : public ::testing::Test {
@@ -52,6 +55,8 @@ protected:
         db().insertTransfer({t, {}, u"饮料"_s, u"可乐"_s, 5, u"3"_s, 5, 5, u"小王"_s});
         db().insertHandoverRecord({u"JB1"_s, t, {}, {}, u"小王"_s, u"1"_s, u"2"_s, u"3"_s, {}});
         db().insertSnapshot({u"JB1"_s, u"饮料"_s, u"可乐"_s, 10, 5, 5, 4, 1, u"3"_s, u"3"_s});
+        db().insertCashCount({u"JB1"_s, 0, 300, 300, 0, 0, 300, {}});
+        db().insertPayment({t, {}, u"小王"_s, 300, u"现金"_s, 0, 0});
         db().insertStaff(u"小王"_s, u"1111"_s, {}, {}, {});
         db().setNotes(u"下午进货"_s);
         ASSERT_EQ(counts(db()), full);
@@ -62,7 +67,7 @@ protected:
     ShopFixture f;
     ShopFolder folder{f.dir.path()};
     FixedClock clock{at(2024, 3, 8, 9)};
-    const Counts full{1, 1, 1, 1, 1, 1, 1};
+    const Counts full{1, 1, 1, 1, 1, 1, 1, 1, 1};
 };
 
 struct BoxCase {
@@ -91,13 +96,13 @@ TEST_P(InitialisationBoxes, EmptyTheirTablesAndKeepACopyOfTheShop)
 }
 
 const BoxCase kBoxes[] = {
-    {"transfers", {.transfers = true}, {0, 1, 1, 1, 1, 1, 1}},
-    {"handovers", {.handovers = true}, {1, 0, 0, 1, 1, 1, 1}},
-    {"purchases", {.purchases = true}, {1, 1, 1, 0, 1, 1, 1}},
-    {"staff", {.staff = true}, {1, 1, 1, 1, 0, 1, 1}},
-    {"articles", {.articles = true}, {1, 1, 1, 1, 1, 0, 1}},
-    {"sales", {.sales = true}, {1, 1, 1, 1, 1, 1, 0}},
-    {"all", {true, true, true, true, true, true}, {0, 0, 0, 0, 0, 0, 0}},
+    {"transfers", {.transfers = true}, {0, 1, 1, 1, 1, 1, 1, 1, 1}},
+    {"handovers", {.handovers = true}, {1, 0, 0, 1, 1, 1, 1, 0, 1}},
+    {"purchases", {.purchases = true}, {1, 1, 1, 0, 1, 1, 1, 1, 1}},
+    {"staff", {.staff = true}, {1, 1, 1, 1, 0, 1, 1, 1, 1}},
+    {"articles", {.articles = true}, {1, 1, 1, 1, 1, 0, 1, 1, 1}},
+    {"sales", {.sales = true}, {1, 1, 1, 1, 1, 1, 0, 1, 0}},
+    {"all", {true, true, true, true, true, true}, {0, 0, 0, 0, 0, 0, 0, 0, 0}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Boxes, InitialisationBoxes, ::testing::ValuesIn(kBoxes));
