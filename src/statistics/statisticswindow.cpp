@@ -1,5 +1,6 @@
 #include "statisticswindow.h"
 
+#include "costdetailpage.h"
 #include "saleschart.h"
 #include "store/clock.h"
 #include "store/shopdatabase.h"
@@ -9,6 +10,8 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
 
 #include <algorithm>
 
@@ -153,6 +156,31 @@ StatisticsWindow::StatisticsWindow(ShopDatabase& db, StatisticsLinks links, QWid
     if (!stock)
         showMessage(kReadFailed, MessageIcon::Warning, QMessageBox::Ok, kDefaultMessageTitle, this);
     m_stock->setTexts(stockPanelTexts(stock.value_or(StockValue())));
+    addDetailPage();
+}
+
+void StatisticsWindow::addDetailPage()
+{
+    // The controls made above become the first page, as they stand; "明细" is the second.
+    auto* first = new QWidget;
+    first->setObjectName(u"营业统计页"_s);
+    first->setFixedSize(kWidth, kHeight);
+    for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        const QRect at = child->geometry();
+        const bool shown = !child->isHidden();
+        child->setParent(first);
+        child->setGeometry(at);
+        child->setVisible(shown);
+    }
+    m_detail = new CostDetailPage(m_db);
+    m_pages = new QTabWidget(this);
+    m_pages->setObjectName(u"统计页"_s);
+    m_pages->setAccessibleName(u"统计页"_s);
+    m_pages->addTab(first, u"营业统计"_s);
+    m_pages->addTab(m_detail, u"明细"_s);
+    m_pages->setDocumentMode(true);
+    m_pages->setGeometry(0, 0, kWidth, kHeight + m_pages->tabBar()->sizeHint().height());
+    setFixedSize(m_pages->size());
 }
 
 DrawnPanel* StatisticsWindow::panel(const QString& name) const
@@ -190,6 +218,8 @@ void StatisticsWindow::count(const Period& period, const QString& text, QDate fi
     m_figures = *figures;
     drawPeriodPanels();
     m_chart->showBars(chartBars(*days, first, last));
+    if (m_detail)
+        m_detail->count(period, text);
 }
 
 void StatisticsWindow::drawPeriodPanels()

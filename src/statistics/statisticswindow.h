@@ -9,9 +9,11 @@
 
 class QDateEdit;
 class QPushButton;
+class QTabWidget;
 
 namespace tavrin {
 
+class CostDetailPage;
 class SalesChart;
 class ShopDatabase;
 
@@ -42,7 +44,8 @@ struct StatisticsLinks {
 
 // "营业统计": the stock now held, and the purchases, sales and profit of today or of a chosen
 // period, on four drawn panels, with the sales money per day (per week for long periods) in a bar
-// chart under them.
+// chart under them. A second page, "明细", shows the period's sales per article, type or member of
+// staff at the moving-average purchase cost.
 class StatisticsWindow : public QDialog {
     Q_OBJECT
 public:
@@ -55,6 +58,9 @@ public:
     QDateEdit* lastDay() const { return m_last; }
     DrawnPanel* panel(const QString& name) const;
     SalesChart* chart() const { return m_chart; }
+    // The second page, "明细": the period's sales at the moving-average purchase cost.
+    CostDetailPage* detailPage() const { return m_detail; }
+    QTabWidget* pages() const { return m_pages; }
     const PeriodFigures& figures() const { return m_figures; }
 
     // "统 计" and "今日统计".
@@ -64,6 +70,7 @@ public:
 private:
     void count(const Period& period, const QString& text, QDate first, QDate last);
     void drawPeriodPanels();
+    void addDetailPage();
 
     ShopDatabase& m_db;
     StatisticsLinks m_links;
@@ -74,6 +81,8 @@ private:
     DrawnPanel* m_purchases;
     DrawnPanel* m_sales;
     SalesChart* m_chart;
+    CostDetailPage* m_detail = nullptr;
+    QTabWidget* m_pages = nullptr;
     QString m_periodText;
     PeriodFigures m_figures;
 };

@@ -79,4 +79,45 @@ std::optional<QList<DaySales>> ShopDatabase::dailySales(const Period& period)
     return rows;
 }
 
+bool ShopDatabase::stockMovements(const QDateTime& until, const std::function<void(const StockMovement&)>& row)
+{
+    // One statement over both tables, so that purchases and sales come in one order; the rowid
+    // keeps the order of booking within one moment on both kinds of database.
+    const QString bound = storeDateTimeText(until);
+    StockMovement m;
+    return eachRow(u"stockMovements",
+                   u"SELECT 时间, 0, 类型, 商品名称, 数量, 总价, 经手, rowid FROM 入货详细表 WHERE 时间 <= ? "
+                   u"UNION ALL SELECT 时间, 1, 类型, 商品名称, 数量, 总价, 经手, rowid FROM 销售明细表 "
+                   u"WHERE 时间 <= ? ORDER BY 1, 2, 8"_s,
+                   {bound, bound}, [&m, &row](const QSqlQuery& q) {
+                       m.time = q.value(0).toString();
+                       m.purchase = q.value(1).toInt() == 0;
+                       m.type = q.value(2).toString();
+                       m.name = q.value(3).toString();
+                       m.quantity = q.value(4).toDouble();
+                       m.total = q.value(5).toDouble();
+                       m.user = q.value(6).toString();
+                       row(m);
+                   });
+}
+
+std::optional<QList<LastPurchase>> ShopDatabase::lastPurchases()
+{
+    // The latest moment of each article's priced purchases, then its rows of that moment; of two at
+    // one moment the one booked last comes last.
+    QList<LastPurchase> rows;
+    const bool ok = eachRow(
+        u"lastPurchases",
+        u"SELECT p.类型, p.商品名称, p.单价, p.时间 FROM 入货详细表 AS p JOIN "
+        u"(SELECT 类型, 商品名称, max(时间) AS t FROM 入货详细表 WHERE 总价 > 0 "
+        u"GROUP BY 类型, 商品名称) AS m ON p.类型 = m.类型 AND p.商品名称 = m.商品名称 "
+        u"AND p.时间 = m.t WHERE p.总价 > 0 ORDER BY p.时间, p.rowid"_s,
+        {}, [&rows](const QSqlQuery& q) {
+            rows.append({q.value(0).toString(), q.value(1).toString(), text(q.value(2)), q.value(3).toString()});
+        });
+    if (!ok)
+        return std::nullopt;
+    return rows;
+}
+
 } // namespace tavrin
