@@ -4,6 +4,7 @@
 
 #include "handover/handoverwindow.h"
 #include "stockview/historywindows.h"
+#include "stockview/reorder.h"
 #include "stockview/stockdetailwindow.h"
 #include "store/clock.h"
 #include "store/datetimetext.h"
@@ -36,6 +37,7 @@ void MainWindow::connectStockViewEntries()
             return;
         }
         auto* window = new StockDetailWindow(*m_context.db, m_context.settings, this);
+        window->setReorderTemplate(m_context.folder.file(kReorderTemplate));
         window->setAttribute(Qt::WA_DeleteOnClose);
         connect(window, &QDialog::finished, button, [button] { button->setChecked(false); });
         window->show();

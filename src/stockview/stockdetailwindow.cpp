@@ -1,5 +1,8 @@
 #include "stockdetailwindow.h"
 
+#include "reorderwindow.h"
+#include "statistics/costing.h"
+
 #include "store/settings.h"
 #include "store/shopdatabase.h"
 #include "store/words.h"
@@ -93,15 +96,18 @@ StockDetailWindow::StockDetailWindow(ShopDatabase& db, const Settings& settings,
 
     auto* warningTitle = new QLabel(u"以下产品已低于警告库存,注意进货！"_s);
     warningTitle->setStyleSheet(u"color: #b03020;"_s);
+    auto* reorderButton = button(u"补货单按钮"_s, u"补货单…"_s, u"按警告列表制作补货单"_s);
+    connect(reorderButton, &QPushButton::clicked, this, &StockDetailWindow::openReorderList);
     auto* warningColumn = new QVBoxLayout;
     warningColumn->addWidget(warningTitle);
     warningColumn->addWidget(m_warnings, 1);
+    warningColumn->addWidget(reorderButton);
     auto* lists = new QHBoxLayout;
     lists->addWidget(m_stock, 1);
     lists->addLayout(warningColumn);
 
     auto* bottom = new QGroupBox;
-    auto* bottomRow = new QHBoxLayout(bottom);
+    auto* bottomRow = new QHBoxLayout;
     m_totals = new QLabel;
     m_totals->setObjectName(u"统计标签"_s);
     m_totals->setStyleSheet(u"color: #1d3f6e;"_s);
@@ -111,6 +117,19 @@ StockDetailWindow::StockDetailWindow(ShopDatabase& db, const Settings& settings,
     bottomRow->addWidget(new QLabel(u"库存数量(预售金额)统计："_s));
     bottomRow->addWidget(m_totals, 1);
     bottomRow->addWidget(m_count);
+
+    m_cost = new QLabel;
+    m_cost->setObjectName(u"成本统计标签"_s);
+    m_cost->setStyleSheet(u"color: #1d3f6e;"_s);
+    m_cost->setWordWrap(true);
+    auto* costRow = new QHBoxLayout;
+    costRow->addWidget(new QLabel(u"库存金额(按进价成本)统计："_s));
+    costRow->addWidget(m_cost, 1);
+    auto* bottomRows = new QVBoxLayout;
+    bottomRows->setContentsMargins(0, 0, 0, 0);
+    bottomRows->addLayout(bottomRow);
+    bottomRows->addLayout(costRow);
+    bottom->setLayout(bottomRows);
 
     auto* page = new QVBoxLayout(this);
     page->addWidget(filters);
@@ -168,6 +187,9 @@ void StockDetailWindow::showArticles(std::optional<QList<Article>> articles)
         showMessage(u"读取数据失败，查询失败！"_s, MessageIcon::Error, QMessageBox::Ok, kDefaultMessageTitle, this);
         return;
     }
+    // The value at the moving-average cost; the list is shown even when its read failed.
+    const std::optional<QHash<ArticleKey, double>> averages = averageCosts(m_db);
+    m_cost->setText(averages ? stockAtCostLine(stockAtCost(*articles, *averages)) : u"读取失败"_s);
     TextListModel& stock = *m_stock->rows();
     const QString selectedId = stock.cell(m_stock->currentRow(), stockcol::id);
     StockList list = tavrin::stockList(std::move(*articles));
@@ -210,6 +232,23 @@ QString StockDetailWindow::totalsLine() const
 QString StockDetailWindow::warningCount() const
 {
     return m_count->text();
+}
+
+QString StockDetailWindow::costLine() const
+{
+    return m_cost->text();
+}
+
+void StockDetailWindow::openReorderList()
+{
+    if (auto* open = findChild<ReorderWindow*>()) {
+        open->raise();
+        open->activateWindow();
+        return;
+    }
+    auto* window = new ReorderWindow(m_db, m_reorderTemplate, this);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->show();
 }
 
 } // namespace tavrin

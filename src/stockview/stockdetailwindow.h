@@ -15,7 +15,8 @@ class ShopDatabase;
 class TextList;
 
 // "商品库存详细": the stock of every article or of a chosen type or article, with its value, the
-// articles at or below their warning level and the totals. Not modal; it only reads and shows the
+// articles at or below their warning level and the totals, these also at the moving-average
+// purchase cost; "补货单…" makes the reorder list of the warned articles. Not modal; it only reads and shows the
 // data as of its last query.
 class StockDetailWindow : public QDialog {
     Q_OBJECT
@@ -30,6 +31,11 @@ public:
     TextList* warningList() const { return m_warnings; }
     QString totalsLine() const;
     QString warningCount() const;
+    // The value of the articles shown at the moving-average purchase cost, in total and per type.
+    QString costLine() const;
+    // "补货单…": the reorder list of the warned articles, printed through this template.
+    void setReorderTemplate(const QString& path) { m_reorderTemplate = path; }
+    void openReorderList();
 
 private:
     void typeChosen();
@@ -50,6 +56,8 @@ private:
     TextList* m_warnings;
     QLabel* m_totals;
     QLabel* m_count;
+    QLabel* m_cost;
+    QString m_reorderTemplate;
     StockTotals m_sums; // of the rows shown
 };
 
