@@ -50,6 +50,16 @@ QString failureMessage(Booking result, const QString& article)
 
 namespace {
 
+// The journal's text of a count: each article counted off with its difference (the pieces booked
+// as sold; negative where the bar held more).
+QString countJournalText(const QList<QStringList>& lines)
+{
+    QStringList parts;
+    for (const QStringList& l : lines)
+        parts << l.value(1) + u" "_s + l.value(2);
+    return parts.join(u"，"_s);
+}
+
 // One line booked against the article as stored inside the booking: the stock check, the new
 // figures and the sales detail row.
 Booking bookLine(ShopDatabase& db, const Article& article, double quantity, const QString& price, const QString& type,
@@ -144,6 +154,9 @@ Booking bookCount(ShopDatabase& db, const QList<CountedArticle>& counts, const Q
             return fail(result, failedArticle, article->name);
         lines.append(saleLine(QString::number(c.id), article->name, numberText(difference), price, article->type));
     }
+    if (!lines.isEmpty() &&
+        !db.journal(journalkind::count, QString::number(lines.size()) + u" 种商品"_s, {}, countJournalText(lines)))
+        return Booking::StockFailed;
     if (!tx.commit())
         return Booking::StockFailed;
     if (booked)

@@ -113,6 +113,14 @@ bool makeCopy(ShopDatabase& db, const QString& target)
     return true;
 }
 
+void noteBackup(ShopDatabase& db, const QString& copy, const QString& source)
+{
+    // The copy is made; a journal that cannot take the row does not unmake it.
+    if (!copy.isEmpty() &&
+        !db.journal(journalkind::backup, QDir::toNativeSeparators(copy), QDir::toNativeSeparators(source)))
+        qWarning("backup: the journal did not take the copy %s", qPrintable(copy));
+}
+
 QString makeDatedCopy(ShopDatabase& db, const QString& folder)
 {
     const QString target = QDir(folder).filePath(backupFileName(Clock::now()));
@@ -178,6 +186,7 @@ void makeAutomaticBackup(ShopDatabase& db, const ShopFolder& folder, const Setti
     const qint64 days = retentionDaysOrDefault(settings.read(keys::autoBackupDays));
     // Older copies go only once the new one is there: a failed copy must not cost the old ones.
     const QString copy = makeDatedCopy(db, target);
+    noteBackup(db, copy);
     // The safety copies are never pruned, even when the setting names their folder.
     if (!copy.isEmpty() && !sameFile(target, safetyCopyFolder(folder)))
         pruneBackups(target, days, copy);
@@ -186,6 +195,7 @@ void makeAutomaticBackup(ShopDatabase& db, const ShopFolder& folder, const Setti
 void makeExitBackup(ShopDatabase& db, const ShopFolder& folder, const Settings& settings, const QString& daysText)
 {
     const QString copy = makeDatedCopy(db, folder.exitBackupFolder());
+    noteBackup(db, copy);
     const auto days = readRetentionDays(daysText);
     if (days)
         settings.write(keys::exitBackupDays, daysText.trimmed());

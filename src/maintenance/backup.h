@@ -24,6 +24,11 @@ QString backupFileName(const QDateTime& at);
 // open shop database itself.
 bool makeCopy(ShopDatabase& db, const QString& target);
 
+// Notes a backup made at copy (of source, when it was copied from another copy) in the journal
+// (数据备份). The safety copies of a restore or an initialisation are not noted: the journal row of
+// the restore or initialisation names them. Nothing for an empty copy (none was made).
+void noteBackup(ShopDatabase& db, const QString& copy, const QString& source = {});
+
 // Makes a consistent copy of the open database into folder, named after the current time, and
 // checks that it reads back as a sound shop database. Returns the path of the copy, or an empty
 // text when it failed (nothing of a failed copy stays).

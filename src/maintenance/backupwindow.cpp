@@ -97,6 +97,7 @@ void BackupWindow::startBackup()
         showMessage(u"备份时发生错误\r\n建议重新备份"_s, MessageIcon::Error, QMessageBox::Ok, kTitle, this);
         return;
     }
+    noteBackup(m_db, target.path);
     showMessage(u"备份完成"_s, MessageIcon::Information, QMessageBox::Ok, kTitle, this);
     accept();
 }

@@ -4,6 +4,11 @@
 
 namespace tavrin {
 
+namespace {
+// The owner's account as the journal names it (the login's name for the owner).
+const QString kOwnerAccount = QStringLiteral("BOSS");
+} // namespace
+
 OwnerPasswordChange changeOwnerPassword(ShopDatabase& db, const QString& oldPassword, const QString& newPassword,
                                         const QString& confirmation)
 {
@@ -13,9 +18,12 @@ OwnerPasswordChange changeOwnerPassword(ShopDatabase& db, const QString& oldPass
         return OwnerPasswordChange::ConfirmationEmpty;
     if (newPassword != confirmation)
         return OwnerPasswordChange::Mismatch;
+    ShopDatabase::Transaction booking(db);
     if (!db.verifyOwnerPassword(oldPassword))
-        return OwnerPasswordChange::WrongOldPassword;
-    return db.setOwnerPassword(newPassword) ? OwnerPasswordChange::Changed : OwnerPasswordChange::Failed;
+        return booking.commit() ? OwnerPasswordChange::WrongOldPassword : OwnerPasswordChange::Failed;
+    if (!db.setOwnerPassword(newPassword) || !db.journal(journalkind::ownerPasswordChanged, kOwnerAccount))
+        return OwnerPasswordChange::Failed;
+    return booking.commit() ? OwnerPasswordChange::Changed : OwnerPasswordChange::Failed;
 }
 
 bool initialOwnerPasswordInForce(ShopDatabase& db, const QString& initialPassword)

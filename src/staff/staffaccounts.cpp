@@ -61,7 +61,8 @@ StaffAdd addStaffMember(ShopDatabase& db, const StaffAccess& access, const NewSt
             return StaffAdd::NameInRecords;
     }
     // A failed look-up fails the commit, so a name is never added unchecked.
-    if (!db.insertStaff(member.name, member.password, member.phone, member.idCard, member.startDate))
+    if (!db.insertStaff(member.name, member.password, member.phone, member.idCard, member.startDate) ||
+        !db.journal(journalkind::staffAdded, member.name))
         return StaffAdd::Failed;
     return booking.commit() ? StaffAdd::Added : StaffAdd::Failed;
 }
@@ -95,7 +96,15 @@ StaffDelete deleteStaffMember(ShopDatabase& db, const StaffAccess& access, qint6
         return StaffDelete::NotAllowed;
     if (id <= 0)
         return StaffDelete::NoSelection;
-    return db.deleteStaff(id) ? StaffDelete::Deleted : StaffDelete::Failed;
+    // The name for the journal, read inside the booking.
+    ShopDatabase::Transaction booking(db);
+    QString name;
+    for (const StaffMember& m : db.staff())
+        if (m.id == id)
+            name = m.name;
+    if (!db.deleteStaff(id) || !db.journal(journalkind::staffDeleted, name))
+        return StaffDelete::Failed;
+    return booking.commit() ? StaffDelete::Deleted : StaffDelete::Failed;
 }
 
 OwnPasswordChange changeOwnPassword(ShopDatabase& db, const StaffAccess& access, const QString& name,
@@ -112,7 +121,7 @@ OwnPasswordChange changeOwnPassword(ShopDatabase& db, const StaffAccess& access,
     ShopDatabase::Transaction booking(db);
     if (!db.verifyStaffPassword(name, oldPassword))
         return booking.commit() ? OwnPasswordChange::WrongOldPassword : OwnPasswordChange::Failed;
-    if (!db.setStaffPassword(name, newPassword))
+    if (!db.setStaffPassword(name, newPassword) || !db.journal(journalkind::passwordChanged, name))
         return OwnPasswordChange::Failed;
     return booking.commit() ? OwnPasswordChange::Changed : OwnPasswordChange::Failed;
 }
@@ -129,7 +138,10 @@ PasswordReset resetMemberPassword(ShopDatabase& db, const StaffAccess& access, c
     if (newPassword.isEmpty())
         return PasswordReset::NewEmpty;
     // The update finds no row when the account was deleted meanwhile.
-    return db.setStaffPassword(name, newPassword) ? PasswordReset::Changed : PasswordReset::Failed;
+    ShopDatabase::Transaction booking(db);
+    if (!db.setStaffPassword(name, newPassword) || !db.journal(journalkind::passwordReset, name))
+        return PasswordReset::Failed;
+    return booking.commit() ? PasswordReset::Changed : PasswordReset::Failed;
 }
 
 RightsSave saveRights(ShopDatabase& db, const StaffAccess& access, const QString& member, const QList<bool>& boxes)
@@ -142,9 +154,10 @@ RightsSave saveRights(ShopDatabase& db, const StaffAccess& access, const QString
     if (!access.bossMode && member == access.user)
         return RightsSave::OwnRights;
     ShopDatabase::Transaction booking(db);
-    if (!db.staffMember(member))
+    const auto before = db.staffMember(member);
+    if (!before)
         return booking.commit() ? RightsSave::NoMember : RightsSave::Failed;
-    if (!db.setStaffFlags(member, flags))
+    if (!db.setStaffFlags(member, flags) || !db.journal(journalkind::rightsChanged, member, before->flags, flags))
         return RightsSave::Failed;
     return booking.commit() ? RightsSave::Saved : RightsSave::Failed;
 }

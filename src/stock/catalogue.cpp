@@ -27,6 +27,12 @@ qint64 threshold(const ArticleForm& form)
     return wholeNumber(readNumber(form.warning.trimmed()));
 }
 
+// What the journal keeps of an article's details: price, warning and spec.
+QString journalDetails(const QString& price, const QString& warning, const QString& spec)
+{
+    return u"售价 "_s + price + u" 警告 "_s + warning + u" 规格 "_s + spec;
+}
+
 } // namespace
 
 QList<QStringList> catalogueRows(const QList<Article>& articles)
@@ -78,6 +84,9 @@ CatalogueResult addArticle(ShopDatabase& db, const ArticleForm& form, const QStr
         if (!db.addBarcode(code, id))
             return CatalogueResult::Failed;
     }
+    if (!db.journal(journalkind::articleAdded, form.type + u" "_s + form.name, {},
+                    journalDetails(priceBoxText(form.price), QString::number(threshold(form)), form.spec)))
+        return CatalogueResult::Failed;
     return tx.commit() ? CatalogueResult::Done : CatalogueResult::Failed;
 }
 
@@ -114,9 +123,17 @@ CatalogueResult editArticle(ShopDatabase& db, qint64 id, const ArticleForm& form
         return CatalogueResult::WarningEmpty;
     if (const CatalogueResult numbers = checkNumbers(form); numbers != CatalogueResult::Done)
         return numbers;
-    return db.updateArticleDetails(id, numberText(*leadingNumber(form.price)), threshold(form), form.spec, form.order)
-               ? CatalogueResult::Done
-               : CatalogueResult::Failed;
+    // The old details for the journal, read inside the booking.
+    auto tx = db.transaction();
+    const auto before = db.article(id);
+    if (!before)
+        return CatalogueResult::Failed;
+    const QString price = numberText(*leadingNumber(form.price));
+    const bool ok = db.updateArticleDetails(id, price, threshold(form), form.spec, form.order) &&
+                    db.journal(journalkind::articleEdited, before->type + u" "_s + before->name,
+                               journalDetails(before->price, before->warning, before->spec),
+                               journalDetails(price, QString::number(threshold(form)), form.spec));
+    return ok && tx.commit() ? CatalogueResult::Done : CatalogueResult::Failed;
 }
 
 QString editMessage(CatalogueResult result)
@@ -149,9 +166,13 @@ bool deletionAllowed(const QString& warehouse, const QString& bar)
 Deletion deleteArticle(ShopDatabase& db, qint64 id)
 {
     auto tx = db.transaction();
-    if (const auto article = db.article(id); article && !deletionAllowed(article->warehouse, article->bar))
+    const auto article = db.article(id);
+    if (article && !deletionAllowed(article->warehouse, article->bar))
         return Deletion::HasStock;
     if (!db.deleteArticle(id))
+        return Deletion::Failed;
+    if (article && !db.journal(journalkind::articleDeleted, article->type + u" "_s + article->name,
+                               journalDetails(article->price, article->warning, article->spec)))
         return Deletion::Failed;
     return tx.commit() ? Deletion::Deleted : Deletion::Failed;
 }
