@@ -1,6 +1,7 @@
 #include "loginwindow.h"
 
 #include "session.h"
+#include "staff/loginlock.h"
 #include "staff/ownerpassword.h"
 #include "staff/ownerpasswordwindows.h"
 #include "store/shopdatabase.h"
@@ -134,6 +135,12 @@ void LoginWindow::logIn()
         showMessage(u"[ "_s + m_db.currentShift().value_or(CurrentShiftRow{}).onDuty +
                         u" ]正在另一台电脑上值班！请在那台电脑上交班或退出后再登陆。"_s,
                     MessageIcon::None, QMessageBox::Ok, kDefaultMessageTitle, this);
+        return;
+    case LoginResult::Locked:
+        showMessage(loginLockedMessage(m_session.lockedUntil), MessageIcon::None, QMessageBox::Ok, kDefaultMessageTitle,
+                    this);
+        m_password->clear();
+        m_password->setFocus();
         return;
     case LoginResult::LoggedIn:
         accept();

@@ -492,6 +492,8 @@ bool MainWindow::restore()
 
 void MainWindow::applyLoginState()
 {
+    // The journal names the person logged in for every change from now on.
+    m_context.db->setJournalUser(m_context.session.user);
     const bool boss = m_context.session.bossMode;
     m_toolActions[0]->setText(boss ? kLeaveBoss : kEnterBoss);
     m_toolActions[0]->setChecked(boss);
@@ -531,6 +533,8 @@ void MainWindow::toggleBossMode()
             session.enterBossMode();
     } else if (session.user != kOwnerName) {
         session.leaveBossMode();
+        if (!m_context.db->journal(journalkind::bossModeOff, kOwnerName))
+            qWarning("main window: the journal did not take the end of boss mode");
     } else {
         LoginWindow login(*m_context.db, session, m_context.initialOwnerPassword(), this);
         if (login.exec() != QDialog::Accepted) {

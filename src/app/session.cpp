@@ -1,5 +1,6 @@
 #include "session.h"
 
+#include "staff/loginlock.h"
 #include "store/datetimetext.h"
 #include "store/shopdatabase.h"
 #include "store/words.h"
@@ -62,16 +63,24 @@ LoginResult Session::login(ShopDatabase& db, const QString& name, const QString&
 {
     if (name.isEmpty())
         return LoginResult::NoName;
+    // A locked account is not even tried; a wrong password counts toward the lock.
+    lockedUntil = loginLockedUntil(db, name).value_or(QDateTime());
+    if (lockedUntil.isValid())
+        return LoginResult::Locked;
+    auto wrong = [&](LoginResult result) {
+        lockedUntil = noteWrongPassword(db, name, PasswordAttempt::Login).value_or(QDateTime());
+        return lockedUntil.isValid() ? LoginResult::Locked : result;
+    };
     if (name == kOwnerName) {
         if (!db.verifyOwnerPassword(password))
-            return LoginResult::WrongOwnerPassword;
+            return wrong(LoginResult::WrongOwnerPassword);
         user = kOwnerName;
         bossMode = true;
         flags = allGrantedFlags();
     } else {
         const auto member = db.staffMember(name);
         if (!member || !db.verifyStaffPassword(name, password))
-            return LoginResult::WrongStaffPassword;
+            return wrong(LoginResult::WrongStaffPassword);
         // The person on duty works the counter: one program at a time.
         if (!db.claimCounter())
             return LoginResult::CounterElsewhere;
@@ -79,6 +88,9 @@ LoginResult Session::login(ShopDatabase& db, const QString& name, const QString&
         bossMode = false;
         flags = member->flags;
     }
+    db.setJournalUser(user);
+    if (!noteRightPassword(db, user, PasswordAttempt::Login))
+        qWarning("session: the journal did not take the login of %s", qPrintable(user));
     applySwitches();
     return LoginResult::LoggedIn;
 }

@@ -45,7 +45,8 @@ struct CurrentShift {
 };
 
 // CounterElsewhere: on a server database, another program works the counter for the person on duty.
-enum class LoginResult { LoggedIn, NoName, WrongStaffPassword, WrongOwnerPassword, CounterElsewhere };
+// Locked: too many wrong passwords in a row for the account (Session::lockedUntil says until when).
+enum class LoginResult { LoggedIn, NoName, WrongStaffPassword, WrongOwnerPassword, CounterElsewhere, Locked };
 
 // Program-wide state of one run: the operating mode, the shop, the current shift, who is logged
 // in with which rights, and the one-shift period handed to the query windows. Windows read it;
@@ -62,6 +63,7 @@ public:
     bool bossMode = false;
     bool rightsSwitch = false; // may set other members' rights
     bool staffSwitch = false;  // may add staff accounts
+    QDateTime lockedUntil;     // after a login refused as Locked: until when
 
     // Handed to the query windows that show one shift.
     bool oneShift = false;

@@ -1,5 +1,6 @@
 #include "ownerpassword.h"
 
+#include "loginlock.h"
 #include "store/shopdatabase.h"
 
 namespace tavrin {
@@ -39,11 +40,25 @@ OwnerPasswordChange replaceInitialOwnerPassword(ShopDatabase& db, const QString&
     return changeOwnerPassword(db, initialPassword, newPassword, confirmation);
 }
 
-OwnerPasswordCheck checkOwnerPassword(ShopDatabase& db, const QString& typed)
+OwnerPasswordCheck checkOwnerPassword(ShopDatabase& db, const QString& typed, QDateTime* lockedUntil)
 {
     if (typed.isEmpty())
         return OwnerPasswordCheck::Empty;
-    return db.verifyOwnerPassword(typed) ? OwnerPasswordCheck::Right : OwnerPasswordCheck::Wrong;
+    auto locked = [lockedUntil](const QDateTime& until) {
+        if (lockedUntil)
+            *lockedUntil = until;
+        return OwnerPasswordCheck::Locked;
+    };
+    if (const auto until = loginLockedUntil(db, kOwnerAccount))
+        return locked(*until);
+    if (!db.verifyOwnerPassword(typed)) {
+        if (const auto until = noteWrongPassword(db, kOwnerAccount, PasswordAttempt::BossMode))
+            return locked(*until);
+        return OwnerPasswordCheck::Wrong;
+    }
+    if (!noteRightPassword(db, kOwnerAccount, PasswordAttempt::BossMode))
+        qWarning("owner password: the journal did not take boss mode");
+    return OwnerPasswordCheck::Right;
 }
 
 } // namespace tavrin

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QString>
 
 namespace tavrin {
@@ -32,10 +33,13 @@ OwnerPasswordChange replaceInitialOwnerPassword(ShopDatabase& db, const QString&
 // Checking the owner's password before boss mode is switched on.
 enum class OwnerPasswordCheck {
     Right,
-    Empty, // "密码不能为空."
-    Wrong, // "您输入的口令不对,请重新输入."
+    Empty,  // "密码不能为空."
+    Wrong,  // "您输入的口令不对,请重新输入."
+    Locked, // too many wrong owner passwords in a row (loginlock.h): lockedUntil says until when
 };
 
-OwnerPasswordCheck checkOwnerPassword(ShopDatabase& db, const QString& typed);
+// Every check of a typed password goes into the journal; the fifth wrong one in a row locks the
+// owner's password (at the login too) for a while.
+OwnerPasswordCheck checkOwnerPassword(ShopDatabase& db, const QString& typed, QDateTime* lockedUntil = nullptr);
 
 } // namespace tavrin

@@ -1,5 +1,6 @@
 #include "ownerpasswordwindows.h"
 
+#include "loginlock.h"
 #include "ownerpassword.h"
 #include "ui/messagebox.h"
 
@@ -58,7 +59,13 @@ OwnerPasswordCheckWindow::OwnerPasswordCheckWindow(ShopDatabase& db, const QStri
 
 void OwnerPasswordCheckWindow::confirm()
 {
-    switch (checkOwnerPassword(m_db, m_password->text())) {
+    QDateTime lockedUntil;
+    switch (checkOwnerPassword(m_db, m_password->text(), &lockedUntil)) {
+    case OwnerPasswordCheck::Locked:
+        showMessage(loginLockedMessage(lockedUntil), MessageIcon::None, QMessageBox::Ok, kDefaultMessageTitle, this);
+        m_password->clear();
+        m_password->setFocus();
+        return;
     case OwnerPasswordCheck::Empty:
         showMessage(u"密码不能为空."_s, MessageIcon::None, QMessageBox::Ok, kDefaultMessageTitle, this);
         m_password->setFocus();

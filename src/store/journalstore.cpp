@@ -91,6 +91,24 @@ std::optional<QStringList> ShopDatabase::journalUsers()
     return names;
 }
 
+std::optional<QList<JournalEntry>> ShopDatabase::journalTail(const QString& object, const QStringList& actions,
+                                                             int limit)
+{
+    QStringList marks;
+    marks.fill(u"?"_s, actions.size());
+    QVariantList values = {object};
+    for (const QString& action : actions)
+        values << action;
+    values << limit;
+    QList<JournalEntry> rows;
+    if (!eachRow(u"journalTail",
+                 u"SELECT "_s + kJournalColumns + u" FROM 管理日志 WHERE 对象=? AND 操作 IN ("_s + marks.join(u',') +
+                     u") ORDER BY ID DESC LIMIT ?"_s,
+                 values, [&rows](const QSqlQuery& q) { rows << readJournal(q); }))
+        return std::nullopt;
+    return rows;
+}
+
 bool ShopDatabase::replaceJournal(const QList<JournalEntry>& rows)
 {
     Transaction tx(*this);
