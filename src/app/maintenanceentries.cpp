@@ -5,6 +5,7 @@
 #include "maintenance/aboutwindow.h"
 #include "maintenance/backupwindow.h"
 #include "maintenance/initialisationwindow.h"
+#include "maintenance/journalwindow.h"
 #include "maintenance/restorewindow.h"
 #include "maintenance/settingswindow.h"
 #include "maintenance/skins.h"
@@ -41,6 +42,12 @@ void MainWindow::connectMaintenanceEntries()
         RestoreWindow window(*m_context.db, m_context.folder, this);
         if (window.exec() == QDialog::Accepted)
             endProgram(0);
+    });
+    connect(menuEntry(u"操作日志查询"_s), &QAction::triggered, this, [this] {
+        if (!m_context.session.bossMode)
+            return;
+        JournalWindow window(*m_context.db, this);
+        window.exec();
     });
     connect(menuEntry(u"关于本软件"_s), &QAction::triggered, this, [this] {
         AboutWindow window(pagesFromSettings(m_context.settings), this);

@@ -160,6 +160,7 @@ void MainWindow::buildMenus()
     entry(system, u"初始化数据"_s, nothingYet);
     entry(system, u"数据备份"_s, nothingYet);
     entry(system, u"数据还原"_s, nothingYet);
+    entry(system, u"操作日志查询"_s, nothingYet);
     entry(system, u"关闭退出"_s, [this] { requestClose(); });
 
     QMenu* users = menuBar()->addMenu(u" &M 用户管理"_s);
@@ -521,6 +522,8 @@ void MainWindow::applyRights()
 {
     for (const auto& [text, position] : kGovernedEntries)
         menuEntry(text)->setEnabled(m_context.session.granted(position));
+    // The owner's journal is the owner's alone.
+    menuEntry(u"操作日志查询"_s)->setEnabled(m_context.session.bossMode);
     m_toolActions[kStockStatusButton]->setEnabled(m_context.session.granted(governed::stockStatus));
 }
 
