@@ -17,6 +17,7 @@
 #include "largeshop.h"
 #include "rawshop.h"
 #include "samerows.h"
+#include "scanbench.h"
 #include "searchbench.h"
 #include "serverbench.h"
 #include "statisticsbench.h"
@@ -472,6 +473,13 @@ int main(int argc, char** argv)
             return 1;
         }
     }
+    // The scans run on the widest shop's copy, its articles given two codes each.
+    const QString scanShop = wide ? s.wideScratch : s.scratch;
+    if (const QString failed = addScanCodes(scanShop); !failed.isEmpty()) {
+        std::fprintf(stderr, "tavrin_bench: %s\n", qPrintable(failed));
+        removeScratch(counterShops);
+        return 1;
+    }
     std::vector<QString> problems = {checkReads(),
                                      checkCheckout(),
                                      checkStock(s.scratch, s.size.articles),
@@ -481,6 +489,7 @@ int main(int argc, char** argv)
     for (const CounterShop& c : counterShops)
         problems.push_back(checkCounter(c));
     problems.push_back(checkSearch(s.shop.path));
+    problems.push_back(checkScan(scanShop));
     for (const QString& problem : problems) {
         if (!problem.isEmpty()) {
             std::fprintf(stderr, "tavrin_bench: %s\n", qPrintable(problem));
@@ -518,6 +527,9 @@ int main(int argc, char** argv)
     // The quick search: a letter typed within a third of a refill.
     const std::vector<BenchPair> search = searchPairs(s.shop.path, s.size.articles);
     registerBenchmarks(search);
+    // A scan: within 2 times the bare lookup of its code.
+    const std::vector<BenchPair> scans = scanPairs(scanShop);
+    registerBenchmarks(scans);
     // The store on a server: within 1.5 times libpq, beside the same on the shop file.
     const std::vector<ServerBench> server = serverBenchmarks(s.shop.path, s.scratch, s.size.articles);
     registerServerBenchmarks(server);
@@ -556,6 +568,8 @@ int main(int argc, char** argv)
                           "of the histories: the same rows read through the store, without the window.\n");
     if (reporter.printTable(out, "the quick search", "refill", search, 1.0 / 3.0))
         std::fprintf(out, "baseline: a goods refill with the search empty, in the same run.\n");
+    if (reporter.printTable(out, "scans", "bare lookup", scans, 2.0))
+        std::fprintf(out, "baseline: the code's article read by the code's key through the SQLite C API.\n");
     printServerTable(out, server, [&reporter](const std::string& name) { return reporter.runTime(name); });
     return 0;
 }
