@@ -1,6 +1,7 @@
 #include "booking.h"
 
 #include "store/clock.h"
+#include "store/moneytext.h"
 #include "store/numbertext.h"
 #include "store/shopdatabase.h"
 
@@ -42,6 +43,8 @@ QString failureMessage(Booking result, const QString& article)
         return named + u"该商品吧台存货不足！\n\n或退货数量大于销售量！"_s;
     case Booking::ArticleGone:
         return named + u"该商品已被删除，不能销售！请从列表中删去该商品。"_s;
+    case Booking::PaymentFailed:
+        return u"收款记录入库失败！"_s;
     case Booking::Booked:
         break;
     }
@@ -104,7 +107,16 @@ Booking fail(Booking result, QString* failedArticle, const QString& article)
 
 } // namespace
 
-Booking bookSales(ShopDatabase& db, const QList<QStringList>& lines, const QString& user, QString* failedArticle)
+qint64 linesFen(const QList<QStringList>& lines)
+{
+    qint64 fen = 0;
+    for (const QStringList& l : lines)
+        fen += wholeNumber(readNumber(l.value(line::quantity))) * readFen(l.value(line::price)).value_or(0);
+    return fen;
+}
+
+Booking bookSales(ShopDatabase& db, const QList<QStringList>& lines, const QString& user, QString* failedArticle,
+                  const Tender& tender)
 {
     auto tx = db.transaction();
     QList<qint64> ids;
@@ -122,6 +134,15 @@ Booking bookSales(ShopDatabase& db, const QList<QStringList>& lines, const QStri
         if (booked != Booking::Booked)
             return fail(booked, failedArticle, l.value(line::name));
     }
+    const bool cash = tender.method == kCashMethod;
+    if (!lines.isEmpty() && !db.insertPayment({Clock::now(),
+                                               {},
+                                               user,
+                                               linesFen(lines),
+                                               tender.method,
+                                               cash ? tender.tendered : 0,
+                                               cash ? tender.change : 0}))
+        return Booking::PaymentFailed;
     return tx.commit() ? Booking::Booked : Booking::StockFailed;
 }
 
@@ -131,15 +152,19 @@ double CountedArticle::difference() const
 }
 
 Booking bookCount(ShopDatabase& db, const QList<CountedArticle>& counts, const QString& user,
-                  QList<QStringList>* booked, QString* failedArticle)
+                  QList<QStringList>* booked, QString* failedArticle, const QString& method)
 {
     auto tx = db.transaction();
+    // The payment row is written once the lines are known, inside the same booking.
+    QList<QStringList> lines;
+    const auto recordPayment = [&] {
+        return lines.isEmpty() || db.insertPayment({Clock::now(), {}, user, linesFen(lines), method, 0, 0});
+    };
     QList<qint64> ids;
     for (const CountedArticle& c : counts)
         ids << c.id;
     if (!db.lockArticles(ids))
         return Booking::StockFailed;
-    QList<QStringList> lines;
     for (const CountedArticle& c : counts) {
         const double difference = c.difference();
         if (std::abs(difference) < kTolerance)
@@ -157,6 +182,8 @@ Booking bookCount(ShopDatabase& db, const QList<CountedArticle>& counts, const Q
     if (!lines.isEmpty() &&
         !db.journal(journalkind::count, QString::number(lines.size()) + u" 种商品"_s, {}, countJournalText(lines)))
         return Booking::StockFailed;
+    if (!recordPayment())
+        return Booking::PaymentFailed;
     if (!tx.commit())
         return Booking::StockFailed;
     if (booked)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "store/moneytext.h"
 #include "store/operationlog.h"
 
 #include <QList>
@@ -38,13 +39,22 @@ QStringList saleLine(const CartLine& line);
 // not the sold count shown.
 bool stockAllows(double quantity, double shownBar, double shownSold);
 
+// What the cashier took for a checkout: the method and, for cash, what was handed over and the
+// change, in whole fen.
+struct Tender {
+    QString method = kCashMethod;
+    qint64 tendered = 0; // 实收
+    qint64 change = 0;   // 找零
+};
+
 // The result of booking lines as sales.
 enum class Booking {
     Booked,
-    StockFailed,  // an article's row could not be read or updated: "销售入库失败！"
-    DetailFailed, // a sales detail row could not be written: "销售明细入库失败！"
-    StockShort,   // a line asks more than the stored bar stock, or returns more than was sold
-    ArticleGone,  // a line's article was deleted meanwhile
+    StockFailed,   // an article's row could not be read or updated: "销售入库失败！"
+    DetailFailed,  // a sales detail row could not be written: "销售明细入库失败！"
+    StockShort,    // a line asks more than the stored bar stock, or returns more than was sold
+    ArticleGone,   // a line's article was deleted meanwhile
+    PaymentFailed, // the payment row could not be written: "收款记录入库失败！"
 };
 // The message of a failure; article names the line's article where the failure is about one.
 QString failureMessage(Booking result, const QString& article = {});
@@ -53,10 +63,13 @@ QString failureMessage(Booking result, const QString& article = {});
 // goes down and its sold count up by the quantity (whole numbers, cut toward zero), and a sales
 // detail row is written with the current time and the user. Each line is checked against the
 // stored figures as they stand inside the booking (after the lines before it): a sale may not
-// exceed the bar stock, a return not the sold count. When any line fails nothing is kept, and
+// exceed the bar stock, a return not the sold count. One 收款记录 row records the lines' sum in
+// whole fen with the tender (negative for a return). When any line fails nothing is kept, and
 // failedArticle (when given) names that line's article.
 Booking bookSales(ShopDatabase& db, const QList<QStringList>& lines, const QString& user,
-                  QString* failedArticle = nullptr);
+                  QString* failedArticle = nullptr, const Tender& tender = {});
+// The sum of lines in whole fen: each quantity (whole pieces) times its price read exactly.
+qint64 linesFen(const QList<QStringList>& lines);
 
 // A figure of the bar stock count: what was counted, against the bar stock stored at that moment.
 // The difference is what the count books, so a sale or a delivery booked after the article was
@@ -72,9 +85,11 @@ struct CountedArticle {
 // Books the differences of a bar stock count, all or nothing: each as a sale (a surplus as a
 // return) at the article's stored price, checked against the stored figures inside the booking as
 // a sale is. booked gets the lines written (counts without a difference have none), in the order
-// of the counts.
+// of the counts. The sum of the differences is recorded as one payment of method (cash unless
+// the count says otherwise).
 Booking bookCount(ShopDatabase& db, const QList<CountedArticle>& counts, const QString& user,
-                  QList<QStringList>* booked = nullptr, QString* failedArticle = nullptr);
+                  QList<QStringList>* booked = nullptr, QString* failedArticle = nullptr,
+                  const QString& method = kCashMethod);
 
 // The amount of a line for the operation log: quantity × price with two decimals.
 QString lineAmount(const QStringList& line);

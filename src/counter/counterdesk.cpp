@@ -4,6 +4,9 @@
 #include "goodslist.h"
 #include "panels.h"
 #include "stock/barcodes.h"
+#include "store/clock.h"
+#include "store/datetimetext.h"
+#include "store/moneytext.h"
 #include "store/numbertext.h"
 #include "store/settings.h"
 #include "store/shopdatabase.h"
@@ -111,6 +114,8 @@ CounterDesk::CounterDesk(ShopDatabase& db, const Settings& settings, TextList* g
         focusSearch();
     });
     connect(m_sale->checkout, &QPushButton::clicked, this, &CounterDesk::checkout);
+    for (QPushButton* b : std::as_const(m_sale->methods))
+        connect(b, &QPushButton::clicked, this, [this, b] { setPaymentMethod(b->text()); });
     connect(m_sale->cash, &QLineEdit::textChanged, this, &CounterDesk::updateChange);
     connect(m_sale->cart, &TextList::rowClicked, this, &CounterDesk::cartLineClicked);
     connect(m_sale->cart, &TextList::rowDoubleClicked, this, [this](int line) {
@@ -237,6 +242,7 @@ void CounterDesk::refill()
     }
     m_goods->rows()->setRows(std::move(rows));
     showShiftFigures();
+    showMethodTakings();
     if (m_counting && m_count->customOrder->isChecked())
         sortByCustomOrder(*m_goods->rows());
     else
@@ -499,6 +505,7 @@ void CounterDesk::cancelSale()
     const QList<CartLine> cart = std::exchange(m_cart, {});
     showCart();
     m_sale->due->clear();
+    setPaymentMethod(kCashMethod);
     for (const CartLine& l : cart)
         relay(QString::number(l.id));
 }
@@ -521,7 +528,47 @@ bool CounterDesk::bookAndLog(const std::function<Booking(QList<QStringList>&, QS
     else
         say(success, MessageIcon::Information);
     m_host.appendLog(saleLogEntries(booked));
+    showMethodTakings();
     return true;
+}
+
+QString CounterDesk::paymentMethod() const
+{
+    for (const QPushButton* b : m_sale->methods)
+        if (b->isChecked())
+            return b->text();
+    return kCashMethod;
+}
+
+void CounterDesk::setPaymentMethod(const QString& method)
+{
+    for (QPushButton* b : std::as_const(m_sale->methods))
+        b->setChecked(b->text() == method);
+    const bool inCash = method == kCashMethod;
+    if (!inCash) {
+        m_sale->cash->clear();
+        m_sale->change->clear();
+    }
+    // The box keeps the focus and its Enter: a checkout by phone goes on from the keyboard.
+    m_sale->cash->setReadOnly(!inCash);
+    m_sale->cash->setPlaceholderText(inCash ? QString() : method);
+}
+
+void CounterDesk::showMethodTakings()
+{
+    const auto shift = m_db.currentShift();
+    const auto start = shift ? parseAnyDateTimeText(shift->start) : std::nullopt;
+    // The shift runs from just after the handover that opened it.
+    const auto rows = start ? m_db.takingsByMethod({start->addSecs(1), Clock::now().addYears(100)}) : std::nullopt;
+    QStringList parts;
+    for (const MethodTakings& t : takingsOfEveryMethod(rows.value_or(QList<MethodTakings>{})))
+        parts << t.method + u" "_s + fenText(t.amount);
+    // Two methods a line: the panel is narrow.
+    QString text;
+    for (qsizetype i = 0; i < parts.size(); ++i)
+        text += parts[i] + (i + 1 == parts.size() ? QString() : i % 2 == 1 ? u"\n"_s : u"  "_s);
+    m_sale->methodTakings->setText(text);
+    m_sale->methodTakings->setToolTip(u"本班各收款方式金额"_s);
 }
 
 void CounterDesk::checkout()
@@ -529,7 +576,8 @@ void CounterDesk::checkout()
     if (m_cart.isEmpty())
         return;
     const double due = readNumber(m_sale->due->text());
-    const QString cash = m_sale->cash->text().trimmed();
+    const bool inCash = paymentMethod() == kCashMethod;
+    const QString cash = inCash ? m_sale->cash->text().trimmed() : QString();
     // Cash typed that does not cover the amount due is most likely a slip: ask. No cash typed
     // books as always.
     if (!cash.isEmpty() && readNumber(cash) < due - 0.005 &&
@@ -544,14 +592,22 @@ void CounterDesk::checkout()
         lines.append(saleLine(l));
         ids.append(l.id);
     }
+    Tender tender{paymentMethod(), 0, 0};
+    if (inCash && !cash.isEmpty()) {
+        const qint64 dueFen = linesFen(lines);
+        tender.tendered = readFen(cash).value_or(0);
+        tender.change = tender.tendered - dueFen;
+    }
     QString quiet = u"商品销售成功"_s;
+    if (!inCash)
+        quiet += u"  "_s + tender.method + u"收款"_s;
     if (due < 0)
         quiet += u"  退还顾客："_s + fixedText(-due, 2) + u"元"_s;
     else if (!cash.isEmpty())
         quiet += u"  找零："_s + fixedText(readNumber(cash) - due, 2) + u"元"_s;
     const bool booked = bookAndLog(
         [&](QList<QStringList>& done, QString& article) {
-            const Booking result = bookSales(m_db, lines, m_host.user(), &article);
+            const Booking result = bookSales(m_db, lines, m_host.user(), &article, tender);
             done = lines;
             return result;
         },
@@ -569,6 +625,7 @@ void CounterDesk::checkout()
     m_sale->cash->clear();
     m_sale->due->clear();
     m_sale->change->clear();
+    setPaymentMethod(kCashMethod);
     // A return: the change box shows what goes back to the customer.
     if (due < 0)
         m_sale->change->setText(numberText(-due));
@@ -824,6 +881,22 @@ void CounterDesk::buildKeys()
             focusAndSelect(m_sale->cash);
     });
     key(QKeySequence(Qt::Key_F9), [this] { addReturn(); });
+    // 收款方式 of the next checkout, beside the cash box.
+    const std::pair<Qt::Key, QString> methodKeys[] = {
+        {Qt::Key_F6, paymentMethods()[0]},
+        {Qt::Key_F7, paymentMethods()[1]},
+        {Qt::Key_F10, paymentMethods()[2]},
+        {Qt::Key_F11, paymentMethods()[3]},
+    };
+    for (const auto& [k, method] : methodKeys) {
+        key(QKeySequence(k), [this, method] {
+            if (!m_counting)
+                setPaymentMethod(method);
+        });
+        for (QPushButton* b : std::as_const(m_sale->methods))
+            if (b->text() == method)
+                b->setToolTip(QKeySequence(k).toString() + u"："_s + method + u"收款"_s);
+    }
     key(QKeySequence(Qt::Key_F8), [this] {
         if (!m_counting) {
             cancelSale();

@@ -77,6 +77,12 @@ public:
     void removeFromCart();
     void cancelSale();
     void checkout();
+    // 收款方式 of the next checkout: the cash and change boxes apply to cash only. After each
+    // checkout it goes back to cash.
+    QString paymentMethod() const;
+    void setPaymentMethod(const QString& method);
+    // Reads the shift's takings per method again and shows them in the sale entry.
+    void showMethodTakings();
 
     // Bar stock count.
     void startCounting();

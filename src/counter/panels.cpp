@@ -3,6 +3,7 @@
 #include "booking.h"
 #include "ui/textlist.h"
 
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QIntValidator>
@@ -110,11 +111,37 @@ SalePanel::SalePanel(QWidget* parent) : QGroupBox(u"销售录入"_s, parent)
     cancel->setGeometry(0, 84, 72, 28);
     checkout = button(cashBox, u"按钮1"_s, u"收 款[←┘]"_s);
     checkout->setGeometry(76, 84, 84, 28);
+
+    auto* methodGroup = new QButtonGroup(this);
+    methodGroup->setExclusive(true);
+    for (const QString& method : paymentMethods()) {
+        auto* b = button(this, u"收款方式"_s + method, method);
+        b->setCheckable(true);
+        b->setAccessibleName(u"收款方式："_s + method);
+        b->setFocusPolicy(Qt::NoFocus);
+        methodGroup->addButton(b);
+        methods.append(b);
+    }
+    methods.first()->setChecked(true);
+    methodTakings = new QLabel(this);
+    methodTakings->setObjectName(u"收款方式合计"_s);
+    methodTakings->setTextFormat(Qt::PlainText);
+    methodTakings->setAccessibleName(u"本班各收款方式金额"_s);
+    methodTakings->setWordWrap(true);
+    methodTakings->setStyleSheet(u"color: #1d3f6e;"_s);
 }
 
 void SalePanel::layoutFor(int h)
 {
-    cart->setGeometry(5, 146, 175, h - 470);
+    // The cart gives up the room of the payment methods and their takings, above the cash box.
+    cart->setGeometry(5, 146, 175, std::max(40, h - 532));
+    methodTakings->setGeometry(8, h - 382, 175, 32);
+    int x = 8;
+    for (QPushButton* b : std::as_const(methods)) {
+        const int width = b->text().size() > 2 ? 52 : 38;
+        b->setGeometry(x, h - 348, width, 24);
+        x += width + 3;
+    }
     cashBox->setGeometry(15, h - 320, 160, 114);
 }
 

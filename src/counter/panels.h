@@ -33,6 +33,9 @@ public:
     QLineEdit* change;     // 编辑框6
     QPushButton* cancel;   // 超级按钮2
     QPushButton* checkout; // 按钮1
+    // 收款方式: one button per payment method (现金 first), one of them pressed at a time.
+    QList<QPushButton*> methods;
+    QLabel* methodTakings; // the shift's takings per method
 };
 
 // "分组框8", the counting panel: the walk over the goods list and the differences found.

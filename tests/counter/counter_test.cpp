@@ -3,6 +3,7 @@
 #include "counter/goodslist.h"
 #include "counter/panels.h"
 #include "shellfixture.h"
+#include "store/moneytext.h"
 #include "store/numbertext.h"
 #include "store/settings.h"
 #include "ui/messagebox.h"
@@ -22,6 +23,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
+#include <functional>
 
 using namespace Qt::Literals::StringLiterals;
 using tavrin::test::at;
@@ -775,6 +778,113 @@ TEST_F(Counter, CheckoutWithAnEmptyCartDoesNothing)
     EXPECT_EQ(f.window().logList()->rows()->rowCount(), logLines);
     EXPECT_EQ(sale->cash->text(), u"5"_s);
     EXPECT_EQ(cell(cola, goods::bar), u"10"_s);
+}
+
+// ---------------------------------------------------------------- 收款方式
+
+// How each checkout was paid: a key or a button picks the method, the cash boxes count for cash
+// only, and every checkout leaves one payment row whose amounts add up with the sales rows.
+TEST_F(Counter, CheckoutsRecordHowTheyWerePaid)
+{
+    struct Case {
+        const char* label;
+        std::function<void()> pick; // chooses the method (nothing: cash)
+        qint64 article;
+        QString quantity;
+        QString cash;
+        QString method;
+        qint64 amount, tendered, change;
+    };
+    // The keys are the main window's: it is shown and active, as at the counter.
+    f.window().show();
+    QApplication::setActiveWindow(&f.window());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f.window()));
+    auto key = [](Qt::Key k) { return [k] { QTest::keyClick(QApplication::focusWidget(), k); }; };
+    auto button = [this](int i) { return [this, i] { sale->methods[i]->click(); }; };
+    const Case cases[] = {
+        {"cash with change", {}, cola, u"3"_s, u"20"_s, u"现金"_s, 750, 2000, 1250},
+        {"cash typed exactly", key(Qt::Key_F6), chips, u"1"_s, u"6"_s, u"现金"_s, 600, 600, 0},
+        {"微信 by its key", key(Qt::Key_F7), cola, u"1"_s, {}, u"微信"_s, 250, 0, 0},
+        {"支付宝 by its button", button(2), bull, u"2"_s, {}, u"支付宝"_s, 240, 0, 0},
+        {"其它 by its key, cash typed before ignored", key(Qt::Key_F11), cola, u"1"_s, u"100"_s, u"其它"_s, 250, 0, 0},
+        {"a return in cash", {}, bull, u"-1"_s, {}, u"现金"_s, -120, 0, 0},
+    };
+    MessageRecorder messages;
+    qint64 sold = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        put(c.article, c.quantity);
+        sale->cash->setText(c.cash);
+        sale->cash->setFocus();
+        if (c.pick)
+            c.pick();
+        EXPECT_EQ(desk->paymentMethod(), c.method);
+        EXPECT_EQ(sale->cash->isReadOnly(), c.method != u"现金"_s) << "the cash box counts for cash only";
+        sale->checkout->click();
+        EXPECT_EQ(desk->paymentMethod(), u"现金"_s) << "the next customer pays cash unless told";
+        const auto paid = f.context->db->payments({at(2000, 1, 1), at(2100, 1, 1)});
+        ASSERT_TRUE(paid);
+        ASSERT_EQ(paid->size(), qsizetype(&c - cases) + 1);
+        const PaymentRecord& row = paid->last();
+        EXPECT_EQ(row.method, c.method);
+        EXPECT_EQ(row.amount, c.amount);
+        EXPECT_EQ(row.tendered, c.tendered);
+        EXPECT_EQ(row.change, c.change);
+        EXPECT_EQ(row.user, u"小王"_s);
+        sold += c.amount;
+    }
+    // A cancelled sale writes no payment.
+    put(cola, u"1"_s);
+    sale->methods[1]->click();
+    sale->cancel->click();
+    EXPECT_EQ(desk->paymentMethod(), u"现金"_s);
+    EXPECT_EQ(f.context->db->payments({at(2000, 1, 1), at(2100, 1, 1)})->size(), std::size(cases));
+
+    // The takings per method add up to the sales rows.
+    qint64 salesFen = 0;
+    for (const SaleLine& l : f.context->db->sales({at(2000, 1, 1), at(2100, 1, 1)}))
+        salesFen += std::llround(readNumber(l.total) * 100);
+    EXPECT_EQ(sold, salesFen);
+    const auto takings = f.context->db->takingsByMethod({at(2000, 1, 1), at(2100, 1, 1)});
+    ASSERT_TRUE(takings);
+    qint64 byMethod = 0;
+    for (const MethodTakings& t : *takings)
+        byMethod += t.amount;
+    EXPECT_EQ(byMethod, salesFen);
+    EXPECT_EQ(sale->methodTakings->text(), u"现金 12.30  微信 2.50\n支付宝 2.40  其它 2.50"_s);
+}
+
+TEST_F(Counter, AFailedPaymentRowBooksNothing)
+{
+    MessageRecorder messages;
+    put(cola, u"2"_s);
+    sale->methods[1]->click();
+    f.context->db->setFaultHook([](QStringView op) { return op == u"insertPayment"_s; });
+    sale->checkout->click();
+    f.context->db->setFaultHook({});
+    EXPECT_EQ(messages.texts(), QStringList{u"收款记录入库失败！"_s});
+    EXPECT_EQ(salesRows(), 0);
+    EXPECT_EQ(stored(cola).bar, u"10"_s);
+    EXPECT_EQ(desk->cart().size(), 1) << "the cart stays";
+    EXPECT_EQ(desk->paymentMethod(), u"微信"_s) << "and so does the method";
+}
+
+TEST_F(Counter, ACountsShortfallIsTakenInCash)
+{
+    ShopDatabase& db = *f.context->db;
+    QList<QStringList> booked;
+    // The bar holds 8 of 10 可乐 and 1 more 红牛 than stored: 2 × 2.50 sold, 1 × 1.20 back.
+    ASSERT_EQ(
+        bookCount(db, {{cola, u"8"_s, u"10"_s, u"可乐"_s}, {bull, u"6"_s, u"5"_s, u"红牛"_s}}, u"小王"_s, &booked),
+        Booking::Booked);
+    auto paid = db.payments({at(2000, 1, 1), at(2100, 1, 1)});
+    ASSERT_TRUE(paid);
+    ASSERT_EQ(paid->size(), 1);
+    EXPECT_EQ(paid->first().method, u"现金"_s);
+    EXPECT_EQ(paid->first().amount, 500 - 120);
+    // A count with no difference pays nothing.
+    ASSERT_EQ(bookCount(db, {{cola, u"8"_s, u"8"_s, u"可乐"_s}}, u"小王"_s), Booking::Booked);
+    EXPECT_EQ(db.payments({at(2000, 1, 1), at(2100, 1, 1)})->size(), 1);
 }
 
 } // namespace
