@@ -1,8 +1,10 @@
 #include "application.h"
 
 #include "appcontext.h"
+#include "demo/demoshop.h"
 #include "loginwindow.h"
 #include "maintenance/backup.h"
+#include "maintenance/newshopwindow.h"
 #include "maintenance/skins.h"
 #include "mainwindow.h"
 #include "singleinstance.h"
@@ -23,10 +25,20 @@ void installChineseTranslation()
         QCoreApplication::installTranslator(translator);
 }
 
-int runApplication(const QString& home)
+int runApplication(const QString& startFolder, const QString& shippedFolder, const QString& rememberIn)
 {
     installChineseTranslation();
     QApplication::setQuitOnLastWindowClosed(false);
+    QString home = startFolder;
+    // The first start: no database error, but a window that makes the shop or finds it.
+    if (!holdsShop(ShopFolder(home))) {
+        NewShopWindow first(home, shippedFolder, fillDemoShop);
+        if (first.exec() != QDialog::Accepted)
+            return 0;
+        home = first.programFolder();
+        if (home != startFolder && !rememberIn.isEmpty() && !rememberProgramFolder(rememberIn, home))
+            showMessage(u"无法记住店铺文件夹，下次启动请用 --home 指定："_s + home, MessageIcon::Warning);
+    }
     AppContext context(home);
     applySkin(context.folder, context.settings.read(keys::skin));
 

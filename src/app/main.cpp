@@ -48,15 +48,23 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     QGuiApplication::setDesktopFileName(u"tavrin"_s);
     const tavrin::Installation installation(QCoreApplication::applicationDirPath());
-    const QString home =
-        command.home.isEmpty()
-            ? installation.programFolder(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
-            : command.home;
+    // An installed program keeps the folder of an existing shop the owner chose at the first start.
+    const QString remembered =
+        installation.installed() && command.home.isEmpty()
+            ? QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) + u"/tavrin.ini"_s
+            : QString();
+    QString home = command.home;
+    if (home.isEmpty()) {
+        home = installation.programFolder(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+        const QString chosen = remembered.isEmpty() ? QString() : tavrin::rememberedProgramFolder(remembered);
+        if (!chosen.isEmpty() && tavrin::holdsShop(tavrin::ShopFolder(chosen)))
+            home = chosen;
+    }
     // An installed program brings the files of a newer package into the shop, never over the owner's.
     if (installation.installed() && tavrin::holdsShop(tavrin::ShopFolder(home))) {
         QString error;
         if (!tavrin::copyMissingShippedFiles(installation.shippedFolder(), tavrin::ShopFolder(home), &error))
             std::fprintf(stderr, "tavrin: %s\n", qPrintable(error));
     }
-    return tavrin::runApplication(home);
+    return tavrin::runApplication(home, installation.shippedFolder(), remembered);
 }

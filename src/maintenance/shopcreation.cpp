@@ -45,8 +45,18 @@ bool copyShippedFiles(const QString& from, const ShopFolder& to, QString* error)
 
 const QString kFirstOnDuty = u"值班员"_s;
 
+// The owner's own choices for a shop he makes himself; without them the shop gets the shipped
+// initial owner password and a made-up password for the person on duty.
+struct OwnChoices {
+    QString shopName;
+    QString ownerPassword;
+    QString staffName;
+    QString staffPassword;
+    bool barOnly = false;
+};
+
 bool makeShop(const ShopFolder& folder, const QString& shippedFolder, const ShopFiller& fill, QStringList* report,
-              QString* error, const QString& server)
+              QString* error, const QString& server, const OwnChoices* own = nullptr)
 {
     // Everything is checked before anything is written: a refused creation leaves no trace.
     if (!server.isEmpty()) {
@@ -65,7 +75,7 @@ bool makeShop(const ShopFolder& folder, const QString& shippedFolder, const Shop
         }
     }
     const QString shippedSettings = ShopFolder(shippedFolder).settings();
-    const QString ownerPassword = Settings(shippedSettings).read(keys::initialOwnerPassword);
+    const QString ownerPassword = own ? own->ownerPassword : Settings(shippedSettings).read(keys::initialOwnerPassword);
     if (ownerPassword.isEmpty()) {
         *error = u"the initial owner password is missing from "_s + shippedSettings;
         return false;
@@ -89,24 +99,30 @@ bool makeShop(const ShopFolder& folder, const QString& shippedFolder, const Shop
         return false;
     };
     const bool filled = static_cast<bool>(fill);
-    NewShop shop{filled ? u"星空网咖"_s : u"我的网吧"_s, filled ? QString() : kFirstOnDuty, Clock::now(),
-                 ownerPassword};
+    const QString onDuty = own ? own->staffName : kFirstOnDuty;
+    NewShop shop{own      ? own->shopName
+                 : filled ? u"星空网咖"_s
+                          : u"我的网吧"_s,
+                 filled ? QString() : onDuty, Clock::now(), ownerPassword};
     if (!ShopDatabase::create(location, shop, error)) {
         if (!folderExisted)
             QDir(folder.root()).removeRecursively();
         return false;
     }
-    QStringList told{u"owner: BOSS  initial password: "_s + ownerPassword};
+    QStringList told;
+    if (!own)
+        told << u"owner: BOSS  initial password: "_s + ownerPassword;
     if (!filled) {
         // The person on duty of a new shop needs an account, or the first shift could never be
-        // worked or handed over. The password is made here and told once.
-        const QString password = passwords::generateDigits(6);
+        // worked or handed over. Unless the owner chose it, the password is made here and told once.
+        const QString password = own ? own->staffPassword : passwords::generateDigits(6);
         auto db = ShopDatabase::open(location);
-        if (!db || password.isEmpty() || !db->insertStaff(kFirstOnDuty, password, {}, {}, {})) {
+        if (!db || password.isEmpty() || !db->insertStaff(onDuty, password, {}, {}, {})) {
             *error = u"cannot create the account of the person on duty"_s;
             return discard();
         }
-        told << u"staff account: "_s + kFirstOnDuty + u"  password: "_s + password;
+        if (!own)
+            told << u"staff account: "_s + onDuty + u"  password: "_s + password;
     } else {
         auto db = ShopDatabase::open(location);
         if (!db || !fill(*db, &told)) {
@@ -121,10 +137,23 @@ bool makeShop(const ShopFolder& folder, const QString& shippedFolder, const Shop
     }
     if (!copyShippedFiles(shippedFolder, folder, error))
         return discard();
+    const Settings settings(folder.settings());
     if (!server.isEmpty()) {
-        const Settings settings(folder.settings());
         settings.write(keys::database, server);
         if (settings.read(keys::database) != server) {
+            *error = u"cannot write the settings "_s + folder.settings();
+            return discard();
+        }
+    }
+    if (own) {
+        // The owner's own password is his alone: no initial password stays in the settings to be
+        // shown as a hint. The first-start values go in now, so that the mode chosen stays.
+        settings.write(keys::initialOwnerPassword, QString());
+        settings.writeFreshInstallationValues();
+        if (own->barOnly)
+            settings.write(keys::mode, u"2"_s);
+        if (!settings.read(keys::initialOwnerPassword).isEmpty() ||
+            settings.read(keys::mode) != (own->barOnly ? u"2"_s : u"1"_s)) {
             *error = u"cannot write the settings "_s + folder.settings();
             return discard();
         }
@@ -135,6 +164,92 @@ bool makeShop(const ShopFolder& folder, const QString& shippedFolder, const Shop
 }
 
 } // namespace
+
+QString newShopChoicesProblem(const NewShopChoices& choices)
+{
+    if (choices.shopName.trimmed().isEmpty())
+        return u"店铺名称不能为空！"_s;
+    if (choices.ownerPassword.isEmpty())
+        return u"老板密码不能为空！"_s;
+    if (choices.ownerPassword != choices.ownerConfirmation)
+        return u"两次输入的老板密码不一致，请重新输入！"_s;
+    if (choices.staffName.trimmed().isEmpty())
+        return u"值班员用户名不能为空！"_s;
+    if (choices.staffName.trimmed().compare(u"BOSS"_s, Qt::CaseInsensitive) == 0)
+        return u"值班员用户名不能是 BOSS！"_s;
+    if (choices.staffPassword.isEmpty())
+        return u"值班员密码不能为空！"_s;
+    if (choices.staffPassword != choices.staffConfirmation)
+        return u"两次输入的值班员密码不一致，请重新输入！"_s;
+    return {};
+}
+
+bool createShop(const QString& folderPath, const QString& shippedFolder, const NewShopChoices& choices, QString* error)
+{
+    QString ignored;
+    if (!error)
+        error = &ignored;
+    if (const QString problem = newShopChoicesProblem(choices); !problem.isEmpty()) {
+        *error = problem;
+        return false;
+    }
+    const OwnChoices own{choices.shopName.trimmed(), choices.ownerPassword, choices.staffName.trimmed(),
+                         choices.staffPassword, choices.barOnly};
+    return makeShop(ShopFolder(folderPath), shippedFolder, {}, nullptr, error, {}, &own);
+}
+
+bool checkShopFolder(const QString& folderPath, QString* error)
+{
+    const ShopFolder folder(folderPath);
+    if (!holdsShop(folder)) {
+        *error = u"这个文件夹里没有店铺："_s + QDir::toNativeSeparators(folderPath);
+        return false;
+    }
+    const QString location = shopLocation(folder);
+    if (dialect::looksLikeServerAddress(location))
+        dialect::keepServerPasswordOutOfCoreFiles();
+    QString why;
+    const auto db = ShopDatabase::open(location, nullptr, ShopDatabase::Access::ReadOnly, &why);
+    if (!db) {
+        *error = u"店铺打不开："_s + dialect::withoutPassword(why.isEmpty() ? location : why);
+        return false;
+    }
+    return true;
+}
+
+bool joinServerShop(const QString& folderPath, const QString& shippedFolder, const QString& server, QString* error)
+{
+    const ShopFolder folder(folderPath);
+    auto fail = [error](const QString& why) {
+        *error = dialect::withoutPassword(why);
+        return false;
+    };
+    QString why;
+    if (!dialect::parseServerAddress(server, &why))
+        return fail(u"服务器地址不对："_s + why);
+    if (holdsShop(folder))
+        return fail(u"这个文件夹里已经有店铺："_s + folderPath);
+    dialect::keepServerPasswordOutOfCoreFiles();
+    if (!ShopDatabase::open(server, nullptr, ShopDatabase::Access::ReadOnly, &why))
+        return fail(u"连接数据库失败！！！\n"_s + why);
+    const bool folderExisted = QFileInfo::exists(folder.root());
+    auto discard = [&](const QString& reason) {
+        QFile::remove(folder.settings());
+        if (!folderExisted)
+            QDir(folder.root()).removeRecursively();
+        return fail(reason);
+    };
+    if (!QDir().mkpath(folder.autoBackupFolder()) || !QDir().mkpath(folder.exitBackupFolder()))
+        return discard(u"cannot create the folders in "_s + folder.root());
+    QString copyError;
+    if (!copyShippedFiles(shippedFolder, folder, &copyError))
+        return discard(copyError);
+    const Settings settings(folder.settings());
+    settings.write(keys::database, server);
+    if (settings.read(keys::database) != server)
+        return discard(u"cannot write the settings "_s + folder.settings());
+    return true;
+}
 
 bool createShop(const QString& folderPath, const QString& shippedFolder, const ShopFiller& fill, QStringList* report,
                 QString* error, const QString& server)

@@ -25,4 +25,31 @@ using ShopFiller = std::function<bool(ShopDatabase& db, QStringList* report)>;
 bool createShop(const QString& folder, const QString& shippedFolder, const ShopFiller& fill, QStringList* report,
                 QString* error, const QString& server = {});
 
+// What the owner chooses for a new shop of his own in the first-start window.
+struct NewShopChoices {
+    QString shopName;
+    QString ownerPassword;
+    QString ownerConfirmation;
+    QString staffName;
+    QString staffPassword;
+    QString staffConfirmation;
+    bool barOnly = false;
+};
+
+// Why the choices cannot make a shop, as the message the window shows; empty when they can.
+QString newShopChoicesProblem(const NewShopChoices& choices);
+
+// Makes a new program folder as above with the owner's choices: the shop name, the owner's password
+// (the settings then hold no initial password), the first member of staff with his password, and the
+// operating mode. The choices are checked first.
+bool createShop(const QString& folder, const QString& shippedFolder, const NewShopChoices& choices, QString* error);
+
+// Makes folder the program folder of a shop whose database is already on a server: the shipped
+// files and the settings naming the server. The server database must hold a shop; nothing is
+// written when it cannot be opened or holds none.
+bool joinServerShop(const QString& folder, const QString& shippedFolder, const QString& server, QString* error);
+
+// Whether folder holds a shop that opens; the reason when not.
+bool checkShopFolder(const QString& folder, QString* error);
+
 } // namespace tavrin

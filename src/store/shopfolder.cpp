@@ -4,6 +4,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QSettings>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -44,6 +45,22 @@ bool copyMissingShippedFiles(const QString& shippedFolder, const ShopFolder& to,
         QFile::setPermissions(target, QFile::permissions(target) | QFile::WriteOwner);
     }
     return true;
+}
+
+QString rememberedProgramFolder(const QString& config)
+{
+    if (!QFileInfo::exists(config))
+        return {};
+    return QSettings(config, QSettings::IniFormat).value(u"home"_s).toString();
+}
+
+bool rememberProgramFolder(const QString& config, const QString& folder)
+{
+    QDir().mkpath(QFileInfo(config).absolutePath());
+    QSettings settings(config, QSettings::IniFormat);
+    settings.setValue(u"home"_s, folder);
+    settings.sync();
+    return settings.status() == QSettings::NoError;
 }
 
 Installation::Installation(QString executableFolder)

@@ -32,6 +32,11 @@ bool holdsShop(const ShopFolder& folder);
 // changed) is never overwritten. False with the reason when a file cannot be copied.
 bool copyMissingShippedFiles(const QString& shippedFolder, const ShopFolder& to, QString* error);
 
+// The program folder the owner chose at the first start when it is not the default one, kept in
+// the INI file config of the user's configuration folder; empty when none was chosen.
+QString rememberedProgramFolder(const QString& config);
+bool rememberProgramFolder(const QString& config, const QString& folder);
+
 // Where the program runs from. Installed (an executable under /usr, or in a folder the user cannot
 // write), the shipped files are in ../share/tavrin beside the executable's folder and the program
 // folder is the user's data folder. Run from a build tree, both are the executable's folder.

@@ -12,6 +12,8 @@
 #include <QSet>
 #include <QTemporaryDir>
 
+#include <functional>
+
 #include "testsupport.h"
 
 #include <gtest/gtest.h>
@@ -226,6 +228,110 @@ TEST(ShopCreation, AServerShopKeepsTheProcessOutOfCoreFiles)
             std::_Exit(prctl(PR_GET_DUMPABLE, 0, 0, 0, 0) == 0 ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
+}
+
+// ---------------------------------------------------------------- the first-start window's choices
+
+NewShopChoices ownChoices(bool barOnly)
+{
+    return {u"  小河网吧 "_s, u"Boss-9"_s, u"Boss-9"_s, u"小李"_s, u"li-7"_s, u"li-7"_s, barOnly};
+}
+
+TEST(ShopCreation, TheOwnersChoicesMakeHisShop)
+{
+    for (const bool barOnly : {false, true}) {
+        Shipped shipped;
+        QTemporaryDir target;
+        const ShopFolder folder(target.filePath(u"Tavrin"_s));
+        QString error;
+        ASSERT_TRUE(createShop(folder.root(), shipped.dir.path(), ownChoices(barOnly), &error)) << error.toStdString();
+        auto db = ShopDatabase::open(folder.database());
+        ASSERT_TRUE(db);
+        EXPECT_EQ(db->shopName(), u"小河网吧"_s);
+        EXPECT_TRUE(db->verifyOwnerPassword(u"Boss-9"_s));
+        EXPECT_FALSE(db->verifyOwnerPassword(u"168"_s));
+        ASSERT_EQ(db->staff().size(), 1);
+        EXPECT_TRUE(db->verifyStaffPassword(u"小李"_s, u"li-7"_s));
+        EXPECT_EQ(db->currentShift()->onDuty, u"小李"_s);
+        // The shipped initial password is no hint to this owner's account; the mode chosen stays
+        // through the first start.
+        const Settings settings(folder.settings());
+        EXPECT_EQ(settings.read(keys::initialOwnerPassword), QString());
+        EXPECT_FALSE(settings.isFreshInstallation());
+        EXPECT_EQ(settings.read(keys::mode), barOnly ? u"2"_s : u"1"_s);
+        EXPECT_TRUE(QFile::exists(folder.file(u"pri.grd")));
+    }
+}
+
+TEST(ShopCreation, ChoicesThatCannotMakeAShopWriteNothing)
+{
+    const struct {
+        std::function<void(NewShopChoices&)> change;
+        const char16_t* message;
+    } cases[] = {
+        {[](NewShopChoices& c) { c.shopName = u"  "_s; }, u"店铺名称不能为空！"},
+        {[](NewShopChoices& c) { c.ownerPassword = c.ownerConfirmation = QString(); }, u"老板密码不能为空！"},
+        {[](NewShopChoices& c) { c.ownerConfirmation = u"Boss-8"_s; }, u"两次输入的老板密码不一致，请重新输入！"},
+        {[](NewShopChoices& c) { c.staffName = QString(); }, u"值班员用户名不能为空！"},
+        {[](NewShopChoices& c) { c.staffName = u"boss"_s; }, u"值班员用户名不能是 BOSS！"},
+        {[](NewShopChoices& c) { c.staffPassword = c.staffConfirmation = QString(); }, u"值班员密码不能为空！"},
+        {[](NewShopChoices& c) { c.staffConfirmation = u"li-8"_s; }, u"两次输入的值班员密码不一致，请重新输入！"},
+    };
+    Shipped shipped;
+    for (const auto& c : cases) {
+        QTemporaryDir target;
+        const QString folder = target.filePath(u"Tavrin"_s);
+        NewShopChoices choices = ownChoices(false);
+        c.change(choices);
+        QString error;
+        EXPECT_FALSE(createShop(folder, shipped.dir.path(), choices, &error));
+        EXPECT_EQ(error, QString::fromUtf16(c.message));
+        EXPECT_FALSE(QFileInfo::exists(folder)) << error.toStdString();
+    }
+}
+
+TEST(ShopCreation, AnExistingShopFolderIsCheckedBeforeUse)
+{
+    Shipped shipped;
+    QTemporaryDir target;
+    QString error;
+    EXPECT_FALSE(checkShopFolder(target.path(), &error));
+    EXPECT_TRUE(error.contains(u"没有店铺"_s)) << error.toStdString();
+
+    // A file named like the shop that is none.
+    QFile junk(ShopFolder(target.path()).database());
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write("not a shop at all, only some bytes that are no database");
+    junk.close();
+    EXPECT_FALSE(checkShopFolder(target.path(), &error));
+    EXPECT_TRUE(error.contains(u"打不开"_s)) << error.toStdString();
+
+    const QString shop = target.filePath(u"shop"_s);
+    ASSERT_TRUE(createShop(shop, shipped.dir.path(), ownChoices(false), &error));
+    EXPECT_TRUE(checkShopFolder(shop, &error)) << error.toStdString();
+}
+
+TEST(ShopCreation, AFolderJoinsAShopOnAServer)
+{
+    if (!test::ServerDatabase::available())
+        GTEST_SKIP() << "no test server (TAVRIN_TEST_SERVER)";
+    test::ServerDatabase server;
+    Shipped shipped;
+    QTemporaryDir target;
+    const ShopFolder counter(target.filePath(u"counter"_s));
+    QString error;
+    // An empty database is no shop to join, and nothing is written for it.
+    EXPECT_FALSE(joinServerShop(counter.root(), shipped.dir.path(), server.address(), &error));
+    EXPECT_FALSE(QFileInfo::exists(counter.root())) << error.toStdString();
+
+    ASSERT_TRUE(createShop(target.filePath(u"office"_s), shipped.dir.path(), {}, nullptr, &error, server.address()))
+        << error.toStdString();
+    ASSERT_TRUE(joinServerShop(counter.root(), shipped.dir.path(), server.address(), &error)) << error.toStdString();
+    EXPECT_EQ(shopLocation(counter), server.address());
+    EXPECT_TRUE(QFile::exists(counter.file(u"pri.grd")));
+    EXPECT_TRUE(checkShopFolder(counter.root(), &error)) << error.toStdString();
+    // Once it holds a shop, the folder is not made over.
+    EXPECT_FALSE(joinServerShop(counter.root(), shipped.dir.path(), server.address(), &error));
 }
 
 } // namespace
