@@ -27,13 +27,21 @@ const QString kReadFailed = u"读取数据失败，查询失败！"_s;
 class StaffFilterBox : public QComboBox {
 public:
     StaffFilterBox(ShopDatabase& db, QWidget* parent) : QComboBox(parent), m_db(db) { refill(); }
+    // Keeps the chosen name while it is still listed.
     void refill()
     {
+        const QString chosen = currentText();
         clear();
         addItem(kAll);
+        QStringList names;
         for (const StaffMember& member : m_db.staff())
-            addItem(member.name);
-        setCurrentIndex(0);
+            names << member.name;
+        // The owner hands over too, under his fixed name, which has no staff account.
+        if (!names.contains(kOwner))
+            names << kOwner;
+        addItems(names);
+        const int index = findText(chosen);
+        setCurrentIndex(index >= 0 ? index : 0);
     }
     void showPopup() override
     {
@@ -44,6 +52,7 @@ public:
     QString user() const { return currentText() == kAll ? QString() : currentText(); }
 
     static inline const QString kAll = QStringLiteral("全部");
+    static inline const QString kOwner = QStringLiteral("BOSS");
 
 private:
     ShopDatabase& m_db;
@@ -112,7 +121,9 @@ HandoverHistoryWindow::HandoverHistoryWindow(ShopDatabase& db, bool barOnly, His
     connect(query, &QPushButton::clicked, this, &HandoverHistoryWindow::queryDates);
     connect(month, &QPushButton::clicked, this, &HandoverHistoryWindow::queryMonth);
     connect(leave, &QPushButton::clicked, this, &QDialog::reject);
-    connect(m_staff, &QComboBox::activated, this, &HandoverHistoryWindow::queryDates);
+    connect(m_staff, &QComboBox::activated, this, &HandoverHistoryWindow::queryPerson);
+    for (QDateEdit* box : {m_from, m_to})
+        connect(box, &QDateEdit::dateChanged, this, [this] { m_datesChosen = true; });
 
     m_period = labelAt(this, u">>"_s, 8, 36, 420, u"透明标签10"_s);
     m_period->setStyleSheet(u"color: #1d3f6e;"_s);
@@ -212,6 +223,15 @@ void HandoverHistoryWindow::queryDates()
     fillHandovers(daysPeriod(m_from->date(), m_to->date()));
 }
 
+void HandoverHistoryWindow::queryPerson()
+{
+    // The period shown stays (the month of "{本月查询}" too), unless other dates were chosen since.
+    if (m_shownPeriod && !m_datesChosen)
+        fillHandovers(*m_shownPeriod);
+    else
+        queryDates();
+}
+
 void HandoverHistoryWindow::queryMonth()
 {
     fillHandovers(monthPeriod(Clock::now().date()));
@@ -226,6 +246,8 @@ void HandoverHistoryWindow::fillHandovers(const Period& period)
         return;
     }
     m_period->setText(periodCaption(period));
+    m_shownPeriod = period;
+    m_datesChosen = false;
     const int selected = m_handovers->currentRow();
     const QString selectedId = selected >= 0 ? m_handovers->rows()->cell(selected, handovercol::id) : QString();
     const HandoverTable table = handoverTable(*records);

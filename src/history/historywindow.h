@@ -5,6 +5,7 @@
 #include <QDialog>
 
 #include <functional>
+#include <optional>
 
 class QComboBox;
 class QDateEdit;
@@ -45,6 +46,9 @@ public:
     void queryDates();
     // "{本月查询}": the current calendar month.
     void queryMonth();
+    // A person chosen in "组合框1": the period shown again, for that person; the dates of the date
+    // boxes when they were changed since (or nothing is shown yet).
+    void queryPerson();
     // Shows one of the three lists (what the radio buttons do).
     void showList(HistoryList list);
     // "交班商品详细": the detail window of the selected shift, modal.
@@ -71,6 +75,8 @@ private:
     QDateEdit* m_to;
     QComboBox* m_staff;
     QLabel* m_period;
+    std::optional<Period> m_shownPeriod; // the period the lists show
+    bool m_datesChosen = false;          // the date boxes changed since it was queried
     QRadioButton* m_lists[3];
     TextList* m_handovers;
     TextList* m_shifts;

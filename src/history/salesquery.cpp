@@ -9,6 +9,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <numeric>
 #include <optional>
@@ -195,6 +196,44 @@ QList<QStringList> salesSummary(const QList<QStringList>& detailRows)
         rows[i][salecol::total] = fixedText(totals[i], 2);
     }
     return topInsertedByTime(std::move(rows));
+}
+
+QList<ListColumn> staffSummaryColumns()
+{
+    return {{u"经手人"_s, 120},
+            {u"销售笔数"_s, 80, Qt::AlignRight},
+            {u"销售数量"_s, 80, Qt::AlignRight},
+            {u"销售总额"_s, 100, Qt::AlignRight}};
+}
+
+QList<QStringList> staffSalesSummary(const QList<QStringList>& detailRows)
+{
+    struct Sums {
+        qint64 lines = 0;
+        double quantity = 0;
+        qint64 fen = 0;
+    };
+    // The detail rows are in time order: a person's first row is his first sale.
+    QStringList users;
+    QHash<QString, Sums> sums;
+    for (const QStringList& detail : detailRows) {
+        const QString user = detail.value(salecol::user);
+        auto it = sums.find(user);
+        if (it == sums.end()) {
+            it = sums.insert(user, {});
+            users.append(user);
+        }
+        ++it->lines;
+        it->quantity += readNumber(detail.value(salecol::quantity));
+        it->fen += std::llround(readNumber(detail.value(salecol::total)) * 100);
+    }
+    QList<QStringList> rows;
+    for (const QString& user : std::as_const(users)) {
+        const Sums& s = sums[user];
+        rows.append(
+            {user, QString::number(s.lines), numberText(s.quantity), fixedText(static_cast<double>(s.fen) / 100, 2)});
+    }
+    return rows;
 }
 
 void fillSalesReport(ReportGrid& grid, const QList<QStringList>& rows, const SalesReportFields& f)

@@ -50,6 +50,16 @@ std::optional<QList<SaleLine>> readSales(ShopDatabase& db, const Period& period,
 // sale, the summed quantity and the summed takings, in the time order of the first sales.
 QList<QStringList> salesSummary(const QList<QStringList>& detailRows);
 
+// Columns of the summary by member of staff: who sold (经手), the number of sales lines, the pieces
+// and the takings.
+namespace staffsalecol {
+constexpr int user = 0, lines = 1, quantity = 2, total = 3;
+}
+QList<ListColumn> staffSummaryColumns();
+// One row per member of staff of the detail rows, in the order of their first sale: the lines, the
+// summed pieces and takings (two decimals, summed in whole fen).
+QList<QStringList> staffSalesSummary(const QList<QStringList>& detailRows);
+
 // What the printed sales list shows besides its rows.
 struct SalesReportFields {
     bool summary = false;

@@ -110,6 +110,14 @@ SalesQueryWindow::SalesQueryWindow(ShopDatabase& db, const Settings& settings, c
     m_summary->setGeometry(m_detail->geometry());
     m_summary->hide();
     enableCsvExport(m_summary);
+    // Beside the summary by article, under it: the same sales by the member of staff who sold them.
+    m_staffSummary = new TextList(staffSummaryColumns(), this);
+    m_staffSummary->setObjectName(u"超级列表框3"_s);
+    m_staffSummary->setAccessibleName(u"按经手人汇总列表"_s);
+    m_staffSummary->setGeometry(4, 292, 651, 106);
+    m_staffSummary->hide();
+    enableCsvExport(m_staffSummary);
+    m_summary->setGeometry(4, 48, 651, 240);
 
     labelAt(this, u"销售数量："_s, 6, 410, 62);
     m_quantity = labelAt(this, u"0件"_s, 66, 410, 80, u"销售数量"_s);
@@ -206,6 +214,7 @@ void SalesQueryWindow::setSummary(bool on)
     m_summaryBox->setChecked(on);
     m_settings.write(keys::salesSummary, truthWord(on));
     m_summary->setVisible(on);
+    m_staffSummary->setVisible(on);
     m_detail->setVisible(!on);
     if (on)
         buildSummary();
@@ -214,6 +223,7 @@ void SalesQueryWindow::setSummary(bool on)
 void SalesQueryWindow::buildSummary()
 {
     m_summary->rows()->setRows(salesSummary(m_detail->rows()->rows()));
+    m_staffSummary->rows()->setRows(staffSalesSummary(m_detail->rows()->rows()));
 }
 
 bool SalesQueryWindow::fillReport(ReportGrid& grid)

@@ -29,7 +29,8 @@ struct SalesQueryOpening {
 };
 
 // "商品销售详细查询": the sales of a period, optionally of one type and article (free mode), or of
-// one shift; their totals, the summary view with one row per article, printing through
+// one shift; their totals, the summary view with one row per article and one per member of staff,
+// printing through
 // "prisale.grd" and CSV export.
 class SalesQueryWindow : public QDialog {
     Q_OBJECT
@@ -53,6 +54,7 @@ public:
 
     TextList* detailList() const { return m_detail; }
     TextList* summaryList() const { return m_summary; }
+    TextList* staffSummaryList() const { return m_staffSummary; }
 
 private:
     void fillTypes();
@@ -74,6 +76,7 @@ private:
     QComboBox* m_name;
     TextList* m_detail;
     TextList* m_summary;
+    TextList* m_staffSummary; // the summary by 经手, under the summary by article
     QLabel* m_quantity;
     QLabel* m_total;
     QCheckBox* m_summaryBox;
