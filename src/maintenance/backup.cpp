@@ -74,6 +74,11 @@ QDateTime madeAt(const QFileInfo& file)
 
 } // namespace
 
+QDateTime backupMadeAt(const QString& path)
+{
+    return madeAt(QFileInfo(path));
+}
+
 QString backupFileName(const QDateTime& at)
 {
     return dateTimeText(at) + u".mdb"_s;
@@ -187,8 +192,9 @@ void makeAutomaticBackup(ShopDatabase& db, const ShopFolder& folder, const Setti
     // Older copies go only once the new one is there: a failed copy must not cost the old ones.
     const QString copy = makeDatedCopy(db, target);
     noteBackup(db, copy);
-    // The safety copies are never pruned, even when the setting names their folder.
-    if (!copy.isEmpty() && !sameFile(target, safetyCopyFolder(folder)))
+    // The safety copies and the manual ones are never pruned, even when the setting names their folder.
+    if (!copy.isEmpty() && !sameFile(target, safetyCopyFolder(folder)) &&
+        !sameFile(target, manualBackupFolder(folder, settings)))
         pruneBackups(target, days, copy);
 }
 
@@ -199,7 +205,7 @@ void makeExitBackup(ShopDatabase& db, const ShopFolder& folder, const Settings& 
     const auto days = readRetentionDays(daysText);
     if (days)
         settings.write(keys::exitBackupDays, daysText.trimmed());
-    if (!copy.isEmpty())
+    if (!copy.isEmpty() && !sameFile(folder.exitBackupFolder(), manualBackupFolder(folder, settings)))
         pruneBackups(folder.exitBackupFolder(), days.value_or(kDefaultRetentionDays), copy);
 }
 
@@ -214,6 +220,64 @@ QString makeSafetyCopy(ShopDatabase& db, const ShopFolder& folder)
     if (!makePrivateFolder(folder.exitBackupFolder()) || !makePrivateFolder(safety))
         return {};
     return makeDatedCopy(db, safety);
+}
+
+QString manualBackupFolder(const ShopFolder& folder, const Settings& settings)
+{
+    const QString chosen = settings.read(keys::manualBackupFolder);
+    if (chosen.isEmpty())
+        return defaultManualBackupFolder(folder);
+    return QDir::cleanPath(QDir(folder.root()).filePath(QDir::fromNativeSeparators(chosen)));
+}
+
+QString defaultManualBackupFolder(const ShopFolder& folder)
+{
+    return folder.file(u"bak/手动备份");
+}
+
+CopyAway copyNewestBackup(ShopDatabase& db, const ShopFolder& folder, const Settings& settings,
+                          const QString& destination)
+{
+    CopyAway outcome;
+    const QString source = newestSoundBackup(folder, settings);
+    if (source.isEmpty()) {
+        outcome.why = u"没有找到完好的备份，请先备份数据。"_s;
+        return outcome;
+    }
+    if (destination.isEmpty() || !QFileInfo(destination).isDir()) {
+        outcome.why = u"目标文件夹不存在："_s + QDir::toNativeSeparators(destination);
+        return outcome;
+    }
+    const QString target = QDir(destination).filePath(QFileInfo(source).fileName());
+    if (sameFile(source, target)) {
+        outcome.why = u"所选文件夹就是备份所在的文件夹"_s;
+        return outcome;
+    }
+    // Written under a name of its own and checked where it lies before it takes its name.
+    const QString staged = target + u".part"_s;
+    QFile::remove(staged);
+    QString why;
+    if (!QFile::copy(source, staged)) {
+        outcome.why = u"复制失败（磁盘已满或不能写入？）"_s;
+        QFile::remove(staged);
+        return outcome;
+    }
+    QFile::setPermissions(staged, kOwnerOnlyFile);
+    if (!ShopDatabase::checkFile(staged, true, &why)) {
+        QFile::remove(staged);
+        outcome.why = u"复制后的文件检查不通过："_s + why;
+        return outcome;
+    }
+    std::error_code ec;
+    std::filesystem::rename(fsPath(staged), fsPath(target), ec);
+    if (ec) {
+        QFile::remove(staged);
+        outcome.why = u"复制失败："_s + QString::fromStdString(ec.message());
+        return outcome;
+    }
+    outcome.copy = target;
+    noteBackup(db, target, source);
+    return outcome;
 }
 
 ManualBackupTarget manualBackupTarget(const ShopFolder& folder, const QString& folderText, const QString& name,
@@ -242,7 +306,7 @@ ManualBackupTarget manualBackupTarget(const ShopFolder& folder, const QString& f
 QString newestSoundBackup(const ShopFolder& folder, const Settings& settings)
 {
     QStringList folders{settings.read(keys::autoBackupFolder), folder.autoBackupFolder(), folder.exitBackupFolder(),
-                        settings.read(keys::manualBackupFolder)};
+                        manualBackupFolder(folder, settings)};
     QList<QFileInfo> copies;
     QStringList seen;
     for (const QString& f : std::as_const(folders)) {

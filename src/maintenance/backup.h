@@ -18,6 +18,9 @@ class ShopFolder;
 // The name of a copy made at that moment, with its ".mdb" ending.
 QString backupFileName(const QDateTime& at);
 
+// When the copy at path was made: the date-time of its name, else the time it was last written.
+QDateTime backupMadeAt(const QString& path);
+
 // Makes a consistent copy of the open database at target and checks that it reads back as a sound
 // shop database before it takes the name target (replacing a file of that name). A copy that fails
 // the check is removed; a file that was at target before stays. Never writes over a file of the
@@ -70,6 +73,23 @@ QString safetyCopyFolder(const ShopFolder& folder);
 QString makeSafetyCopy(ShopDatabase& db, const ShopFolder& folder);
 
 // --- manual backup ---
+// The folder of manual backups: the setting handbak (a relative one taken from the program folder),
+// else bak/手动备份 of the program folder. No pruning ever looks into it, even when the automatic
+// backup folder is set to it.
+QString manualBackupFolder(const ShopFolder& folder, const Settings& settings);
+// bak/手动备份 of the program folder, which the program makes when a manual backup first goes there.
+QString defaultManualBackupFolder(const ShopFolder& folder);
+
+// "复制到…": copies the newest sound backup (newestSoundBackup()) into the folder destination (a
+// USB stick), under its own name, and checks the copy there as thoroughly as the original. The
+// journal notes it. On failure nothing of the copy stays and why says what went wrong.
+struct CopyAway {
+    QString copy; // the checked copy in destination
+    QString why;  // on failure
+};
+CopyAway copyNewestBackup(ShopDatabase& db, const ShopFolder& folder, const Settings& settings,
+                          const QString& destination);
+
 // Where a manual backup of that folder and name (without ".mdb") goes, with every "..", "." and
 // link resolved, or why it may not be made: a target that is, or would be read as, a file of the
 // running shop (bat.mdb, timer.edb, their journals, the settings file) is refused, and so is a

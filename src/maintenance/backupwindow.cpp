@@ -41,7 +41,7 @@ BackupWindow::BackupWindow(ShopDatabase& db, const ShopFolder& folder, const Set
     toLabel->setGeometry(30, 30, 200, 22);
     QString target = settings.read(keys::manualBackupFolder);
     if (target.isEmpty())
-        target = QDir::toNativeSeparators(folder.autoBackupFolder());
+        target = QDir::toNativeSeparators(manualBackupFolder(folder, settings));
     m_folder = new QLineEdit(target, this);
     m_folder->setObjectName(u"编辑框1"_s);
     m_folder->setGeometry(30, 56, 270, 26);
@@ -64,11 +64,17 @@ BackupWindow::BackupWindow(ShopDatabase& db, const ShopFolder& folder, const Set
 
     auto* start = new QPushButton(u"开始备份"_s, this);
     start->setObjectName(u"开始备份"_s);
-    start->setGeometry(90, 210, 100, 34);
+    start->setGeometry(40, 210, 100, 34);
     auto* cancel = new QPushButton(u"取消备份"_s, this);
     cancel->setObjectName(u"取消备份"_s);
-    cancel->setGeometry(220, 210, 100, 34);
+    cancel->setGeometry(150, 210, 100, 34);
     start->setDefault(true);
+    auto* copyAway = new QPushButton(u"复制到…"_s, this);
+    copyAway->setObjectName(u"复制到…"_s);
+    copyAway->setAccessibleName(u"把最新的备份复制到其他文件夹"_s);
+    copyAway->setToolTip(u"把最新的完好备份复制到选择的文件夹（如U盘），并在那里检查"_s);
+    copyAway->setGeometry(260, 210, 100, 34);
+    connect(copyAway, &QPushButton::clicked, this, &BackupWindow::copyNewest);
 
     connect(choose, &QPushButton::clicked, this, &BackupWindow::chooseFolder);
     connect(start, &QPushButton::clicked, this, &BackupWindow::startBackup);
@@ -82,12 +88,30 @@ void BackupWindow::chooseFolder()
     m_settings.write(keys::manualBackupFolder, chosen);
 }
 
+void BackupWindow::copyNewest()
+{
+    const QString chosen = m_chooseFolder(this, u"选择复制到的文件夹"_s);
+    if (chosen.isEmpty())
+        return;
+    const CopyAway outcome = copyNewestBackup(m_db, m_shop, m_settings, QDir::fromNativeSeparators(chosen));
+    if (outcome.copy.isEmpty()) {
+        showMessage(u"复制备份失败\n"_s + outcome.why, MessageIcon::Error, QMessageBox::Ok, kTitle, this);
+        return;
+    }
+    showMessage(u"备份已复制并检查完好：\n"_s + QDir::toNativeSeparators(outcome.copy), MessageIcon::Information,
+                QMessageBox::Ok, kTitle, this);
+}
+
 void BackupWindow::startBackup()
 {
     if (m_folder->text().isEmpty() || m_name->text().isEmpty()) {
         showMessage(u"内容填写不完整"_s, MessageIcon::Error, QMessageBox::Ok, kTitle, this);
         return;
     }
+    // The folder of manual backups is made when it is first used.
+    const QString defaultFolder = defaultManualBackupFolder(m_shop);
+    if (QDir::cleanPath(QDir(m_shop.root()).filePath(QDir::fromNativeSeparators(m_folder->text()))) == defaultFolder)
+        makePrivateFolder(defaultFolder);
     const ManualBackupTarget target = manualBackupTarget(m_shop, m_folder->text(), m_name->text(), m_bossMode);
     if (!target.refusal.isEmpty()) {
         showMessage(target.refusal, MessageIcon::Error, QMessageBox::Ok, kTitle, this);

@@ -29,6 +29,8 @@ public:
 private:
     void chooseFolder();
     void startBackup();
+    // "复制到…": the newest sound backup into a folder the owner chooses, checked there.
+    void copyNewest();
 
     ShopDatabase& m_db;
     const ShopFolder& m_shop;

@@ -11,6 +11,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <tuple>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace tavrin {
@@ -62,6 +64,58 @@ QString cannotKeep(const ShopFolder& folder)
 }
 
 } // namespace
+
+std::optional<BackupPreview> previewBackup(const QString& path, QString* why)
+{
+    auto fail = [why](const QString& reason) -> std::optional<BackupPreview> {
+        if (why)
+            *why = reason;
+        return std::nullopt;
+    };
+    if (!QFileInfo(path).isFile())
+        return fail(u"文件不存在"_s);
+    ShopDatabase::OpenError error = ShopDatabase::OpenError::None;
+    QString reason;
+    const auto copy = ShopDatabase::open(path, &error, ShopDatabase::Access::ReadOnly, &reason);
+    if (!copy)
+        return fail(reason.isEmpty() ? u"不是本软件的数据库文件"_s : reason);
+    BackupPreview preview;
+    preview.madeAt = backupMadeAt(path);
+    const auto read = copy->checkedRead([&copy] {
+        std::optional<HandoverRecord> last;
+        if (const auto shift = copy->currentShift(); shift && !shift->handoverId.isEmpty())
+            last = copy->handoverRecord(shift->handoverId);
+        return std::make_tuple(last, copy->articles().size(), copy->salesSummary());
+    });
+    if (!read || !std::get<2>(*read))
+        return fail(u"无法读取所选文件"_s);
+    const auto& [last, articles, sales] = *read;
+    if (last) {
+        const auto time = parseStoreDateTimeText(last->timeText);
+        preview.lastHandoverTime = time ? dateTimeText(*time) : last->timeText;
+        preview.lastHandoverPerson = last->user;
+    }
+    preview.articles = articles;
+    preview.salesRows = sales->rows;
+    if (const auto& s = sales->newest) {
+        const auto time = parseStoreDateTimeText(s->timeText);
+        preview.newestSale = (time ? dateTimeText(*time) : s->timeText) + u" "_s + s->type + u" "_s + s->name + u" "_s +
+                             QString::number(s->quantity) + u" 件 "_s + s->total + u" 元"_s;
+    }
+    return preview;
+}
+
+QString previewText(const BackupPreview& p)
+{
+    QStringList lines;
+    lines << u"备份时间："_s + dateTimeText(p.madeAt);
+    lines << u"最后交班："_s +
+                 (p.lastHandoverTime.isEmpty() ? u"无"_s : p.lastHandoverTime + u"  "_s + p.lastHandoverPerson);
+    lines << u"商品数："_s + QString::number(p.articles) + u"    销售记录："_s + QString::number(p.salesRows) +
+                 u" 条"_s;
+    lines << u"最新销售："_s + (p.newestSale.isEmpty() ? u"无"_s : p.newestSale);
+    return lines.join(u'\n');
+}
 
 RestoreOutcome restoreShop(ShopDatabase& db, const ShopFolder& folder, const QString& chosen)
 {

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QDateTime>
 #include <QString>
+
+#include <optional>
 
 namespace tavrin {
 
@@ -14,6 +17,21 @@ struct RestoreOutcome {
     QString why;
     QString setAside; // the copy of the replaced shop, in the safety folder (bak/恢复前)
 };
+
+// What a copy holds, shown before it is restored: when it was made, its last handover, its number
+// of articles and sales rows and its newest sale.
+struct BackupPreview {
+    QDateTime madeAt;
+    QString lastHandoverTime; // date-time text; empty when the copy was never handed over
+    QString lastHandoverPerson;
+    qint64 articles = 0;
+    qint64 salesRows = 0;
+    QString newestSale; // "time 类型 名称 数量 件 总价 元"; empty without sales
+};
+// Reads the copy at path without changing it; nothing, with why, when it is no shop database.
+std::optional<BackupPreview> previewBackup(const QString& path, QString* why = nullptr);
+// The preview as the restore window shows it, one line each.
+QString previewText(const BackupPreview& preview);
 
 // Puts the shop database file chosen (a backup copy) in place of the shop database of db.
 // 1. The chosen file must be a sound shop database (the full integrity check, the eight tables

@@ -31,7 +31,8 @@ RestoreWindow::RestoreWindow(ShopDatabase& db, const ShopFolder& folder, QWidget
     : QDialog(parent), m_db(db), m_shop(folder), m_chooseFile(chooseFileDialog)
 {
     setWindowTitle(u"数据恢复"_s);
-    setFixedSize(345, 216);
+    // Taller than the window of old, for the preview of the chosen copy.
+    setFixedSize(345, 300);
     auto* label = new QLabel(u"选择数据库："_s, this);
     label->setGeometry(24, 34, 200, 22);
     m_file = new QLineEdit(this);
@@ -43,24 +44,48 @@ RestoreWindow::RestoreWindow(ShopDatabase& db, const ShopFolder& folder, QWidget
     browse->setObjectName(u".."_s);
     browse->setAccessibleName(u"选择数据库文件"_s);
     browse->setGeometry(282, 61, 40, 28);
+    m_preview = new QLabel(this);
+    m_preview->setObjectName(u"备份内容"_s);
+    m_preview->setAccessibleName(u"所选备份的内容"_s);
+    m_preview->setTextFormat(Qt::PlainText);
+    m_preview->setWordWrap(true);
+    m_preview->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_preview->setGeometry(24, 98, 300, 130);
     auto* ok = new QPushButton(u"确定"_s, this);
     ok->setObjectName(u"确定"_s);
-    ok->setGeometry(70, 140, 90, 32);
+    ok->setAccessibleName(u"开始恢复"_s);
+    ok->setGeometry(70, 240, 90, 32);
     auto* cancel = new QPushButton(u"取消"_s, this);
     cancel->setObjectName(u"取消"_s);
-    cancel->setGeometry(185, 140, 90, 32);
+    cancel->setAccessibleName(u"取消恢复"_s);
+    cancel->setGeometry(185, 240, 90, 32);
     cancel->setDefault(true);
 
     connect(browse, &QPushButton::clicked, this, &RestoreWindow::chooseFile);
     connect(ok, &QPushButton::clicked, this, &RestoreWindow::restore);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_file, &QLineEdit::editingFinished, this, &RestoreWindow::showPreview);
+}
+
+void RestoreWindow::showPreview()
+{
+    const QString path = QDir::fromNativeSeparators(m_file->text().trimmed());
+    if (path.isEmpty()) {
+        m_preview->clear();
+        return;
+    }
+    QString why;
+    const auto preview = previewBackup(path, &why);
+    m_preview->setText(preview ? previewText(*preview) : u"无法读取所选文件: "_s + why);
 }
 
 void RestoreWindow::chooseFile()
 {
     const QString chosen = m_chooseFile(this, u"选择之前备份的数据库"_s);
-    if (!chosen.isEmpty())
+    if (!chosen.isEmpty()) {
         m_file->setText(chosen);
+        showPreview();
+    }
 }
 
 void RestoreWindow::restore()

@@ -4,6 +4,7 @@
 
 #include <functional>
 
+class QLabel;
 class QLineEdit;
 
 namespace tavrin {
@@ -11,7 +12,8 @@ namespace tavrin {
 class ShopDatabase;
 class ShopFolder;
 
-// "数据恢复": puts a chosen backup copy in place of the shop database. Accepted after a restore
+// "数据恢复": puts a chosen backup copy in place of the shop database, after showing what the copy
+// holds (when it was made, its last handover, its articles and sales). Accepted after a restore
 // (the program must then end); a refused file leaves the window open and the shop as it was.
 class RestoreWindow : public QDialog {
     Q_OBJECT
@@ -25,10 +27,13 @@ public:
 private:
     void chooseFile();
     void restore();
+    // Shows what the chosen copy holds (or why it cannot be read) before it is restored.
+    void showPreview();
 
     ShopDatabase& m_db;
     const ShopFolder& m_shop;
     QLineEdit* m_file;
+    QLabel* m_preview;
     FileChooser m_chooseFile;
 };
 

@@ -48,6 +48,30 @@ double ShopDatabase::salesQuantity(const Period& period, const QString& type, co
                values);
 }
 
+std::optional<ShopDatabase::SalesSummary> ShopDatabase::salesSummary()
+{
+    SalesSummary summary;
+    if (!eachRow(u"salesCount", u"SELECT count(*) FROM 销售明细表"_s, {},
+                 [&summary](const QSqlQuery& q) { summary.rows = whole(q.value(0)); }))
+        return std::nullopt;
+    if (!eachRow(
+            u"newestSale",
+            u"SELECT 时间,类型,商品名称,数量,单价,总价,经手 FROM 销售明细表 ORDER BY 时间 DESC, rowid DESC LIMIT 1"_s,
+            {}, [&summary](const QSqlQuery& q) {
+                SaleLine l;
+                l.timeText = text(q.value(0));
+                l.type = text(q.value(1));
+                l.name = text(q.value(2));
+                l.quantity = whole(q.value(3));
+                l.price = text(q.value(4));
+                l.total = text(q.value(5));
+                l.user = text(q.value(6));
+                summary.newest = l;
+            }))
+        return std::nullopt;
+    return summary;
+}
+
 bool ShopDatabase::deleteAllSales()
 {
     return exec(u"deleteAllSales", u"DELETE FROM 销售明细表"_s);

@@ -239,14 +239,16 @@ TEST_F(Windows, SettingsShowTheAutomaticBackupDefaults)
 TEST_F(Windows, BackupCopiesTheShopUnderTheChosenName)
 {
     BackupWindow window(*f.db, folder, settings);
-    EXPECT_EQ(window.findChild<QLineEdit*>(u"编辑框1"_s)->text(), native(folder.autoBackupFolder()));
+    // Manual backups have a folder of their own, made at the first backup, that no pruning touches.
+    const QString manual = folder.file(u"bak/手动备份");
+    EXPECT_EQ(window.findChild<QLineEdit*>(u"编辑框1"_s)->text(), native(manual));
     EXPECT_EQ(window.findChild<QLineEdit*>(u"编辑框2"_s)->text(), u"2024年3月7日9时5分3秒"_s);
     window.findChild<QLineEdit*>(u"编辑框2"_s)->setText(u"月底"_s);
     clickButton(&window, u"开始备份"_s);
     ASSERT_EQ(messages.texts(), QStringList{u"备份完成"_s});
     EXPECT_EQ(messages.messages()[0].title, u"备份数据"_s);
     EXPECT_EQ(window.result(), QDialog::Accepted);
-    auto copy = ShopDatabase::open(QDir(folder.autoBackupFolder()).filePath(u"月底.mdb"_s));
+    auto copy = ShopDatabase::open(QDir(manual).filePath(u"月底.mdb"_s));
     ASSERT_TRUE(copy);
     EXPECT_EQ(copy->shopName(), u"测试网吧"_s);
 }
