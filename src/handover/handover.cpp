@@ -58,6 +58,20 @@ HandoverResult bookHandover(ShopDatabase& db, const HandoverInput& input, const 
                                        input.cards,
                                        input.goodsTakings,
                                        input.remark});
+    if (ok && input.cash) {
+        // The float and the cash takings as they stand inside the booking.
+        const auto shift = readShiftCash(db, input.shiftStart, now);
+        ok = shift.has_value();
+        if (ok) {
+            const CashCountEntry& c = *input.cash;
+            const CashFigures f =
+                cashFigures(shift->floatIn, shift->cashTakings(), c.cashIncome, c.counted, c.floatOut);
+            ok = checkCash(f, c.tolerance, input.remark) == CashCheck::Accepted &&
+                 db.insertCashCount({result.id, f.floatIn, f.expected, f.counted, f.difference, f.floatOut, f.handedIn,
+                                     c.denominations});
+            result.cash = f;
+        }
+    }
     if (ok) {
         for (const Article& a : db.articles()) {
             const double sold = readNumber(a.sold);

@@ -1,11 +1,24 @@
 #pragma once
 
+#include "cashcount.h"
+
 #include <QDateTime>
 #include <QString>
+
+#include <optional>
 
 namespace tavrin {
 
 class ShopDatabase;
+
+// The cash count typed into the handover window (whole fen).
+struct CashCountEntry {
+    qint64 counted = 0;    // 实点现金
+    QString denominations; // 面额明细; empty when 实点现金 was typed
+    qint64 floatOut = 0;   // 留存备用金
+    qint64 cashIncome = 0; // 上网收入, 点卡收入 and 其它 as far as they are taken in cash
+    qint64 tolerance = 50; // the difference allowed without a remark
+};
 
 // What a handover records, as the handover window holds it.
 struct HandoverInput {
@@ -17,6 +30,7 @@ struct HandoverInput {
     QString cards;        // game-card takings
     QString goodsTakings; // the shift's goods takings as the main window shows them
     QString remark;
+    std::optional<CashCountEntry> cash{}; // none: the drawer was not counted
 };
 
 enum class HandoverOutcome {
@@ -31,8 +45,9 @@ enum class HandoverOutcome {
 
 struct HandoverResult {
     HandoverOutcome outcome = HandoverOutcome::Failed;
-    QString id;             // the handover ID written
-    QString successorFlags; // the successor's permission flags, for his login
+    QString id;                        // the handover ID written
+    QString successorFlags;            // the successor's permission flags, for his login
+    std::optional<CashFigures> cash{}; // the count as booked
 };
 
 // Checks the successor: chosen, not the user himself, and his password right; and that this program
@@ -41,7 +56,9 @@ HandoverOutcome checkSuccessor(ShopDatabase& db, const HandoverInput& input, QSt
 
 // Books the handover at the given moment as one transaction: info row 1 names the new shift, the
 // handover record and one snapshot row per article are written, and the shift counters of every
-// article go back to 0. When any statement fails nothing is written (outcome Failed).
+// article go back to 0. With a cash count, its figures are worked out from the float and the cash
+// takings read inside the booking and written to 交班现金表; a count the rules refuse (checkCash())
+// fails the handover. When any statement fails nothing is written (outcome Failed).
 HandoverResult bookHandover(ShopDatabase& db, const HandoverInput& input, const QDateTime& now);
 
 // checkSuccessor, then bookHandover.

@@ -1,5 +1,6 @@
 #include "handoverwindow.h"
 
+#include "cashcount.h"
 #include "goodsreport.h"
 #include "maintenance/backup.h"
 #include "receipt.h"
@@ -7,6 +8,7 @@
 #include "reports/reportgrid.h"
 #include "store/clock.h"
 #include "store/datetimetext.h"
+#include "store/moneytext.h"
 #include "store/numbertext.h"
 #include "store/settings.h"
 #include "store/shopdatabase.h"
@@ -25,6 +27,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTimer>
 #include <QValidator>
 
@@ -287,6 +290,197 @@ HandoverWindow::HandoverWindow(ShopDatabase& db, const Settings& settings, const
     setTabOrder(m_other, m_remark);
     setTabOrder(m_remark, m_successor);
     setTabOrder(m_successor, m_password);
+
+    buildCashCount();
+}
+
+void HandoverWindow::buildCashCount()
+{
+    m_shiftCash = readShiftCash(m_db, m_view.shiftStart, m_now);
+    auto* group = new QGroupBox(u"现金清点"_s, this);
+    group->setObjectName(u"现金清点"_s);
+    group->setGeometry(kSettlement, 6, kCashWidth - 8, 472);
+    const ShiftCash shift = m_shiftCash.value_or(ShiftCash{});
+    int y = 20;
+    captionAt(group, u"上班留存："_s, 10, y, 90);
+    valueAt(group, u"上班留存"_s, fenText(shift.floatIn) + u"元"_s, 100, y, 140);
+    y += 22;
+    captionAt(group, u"本班商品收款："_s, 10, y, 120);
+    y += 20;
+    const QList<MethodTakings> takings = takingsOfEveryMethod(shift.takings);
+    for (qsizetype i = 0; i < takings.size(); ++i) {
+        const int x = i % 2 == 0 ? 20 : 130;
+        captionAt(group, takings[i].method + u"："_s, x, y, 50);
+        valueAt(group, u"收款方式"_s + takings[i].method, fenText(takings[i].amount), x + 50, y, 60);
+        if (i % 2 == 1 || i + 1 == takings.size())
+            y += 20;
+    }
+    if (!m_shiftCash)
+        valueAt(group, u"收款记录读取失败"_s, u"本班收款记录读取失败"_s, 10, y, 230)
+            ->setStyleSheet(u"color: #c00000;"_s);
+    y += 4;
+    captionAt(group, u"应有现金："_s, 10, y, 90);
+    m_expected = valueAt(group, u"应有现金"_s, QString(), 100, y, 140);
+    m_expected->setStyleSheet(u"color: #1d3f6e; font-weight: bold;"_s);
+    m_expected->setToolTip(u"上班留存 + 本班现金收款 + 现金收取的上网、点卡和其它收入（设置 cashnet）"_s);
+    y += 26;
+
+    auto amountBox = [this, group](const QString& name, int x, int yy, int width) {
+        auto* box = new QLineEdit(group);
+        box->setObjectName(name);
+        box->setAccessibleName(name);
+        box->setGeometry(x, yy, width, 22);
+        box->setAlignment(Qt::AlignRight);
+        box->installEventFilter(this);
+        connect(box, &QLineEdit::textChanged, this, &HandoverWindow::updateCash);
+        return box;
+    };
+    const QList<Denomination>& all = denominations();
+    for (qsizetype i = 0; i < all.size(); ++i) {
+        const int x = i % 2 == 0 ? 10 : 126;
+        const int yy = y + static_cast<int>(i / 2) * 26;
+        captionAt(group, all[i].label + u"元×"_s, x, yy + 1, 52)->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        QLineEdit* box = amountBox(u"面额"_s + all[i].label + u"元张数"_s, x + 54, yy, 50);
+        box->setPlaceholderText(u"0"_s);
+        m_pieces << box;
+    }
+    y += static_cast<int>((all.size() + 1) / 2) * 26 + 6;
+    captionAt(group, u"实点现金："_s, 10, y + 1, 90);
+    m_counted = amountBox(u"实点现金"_s, 100, y, 90);
+    m_counted->setToolTip(u"按面额清点后自动合计，也可直接输入"_s);
+    captionAt(group, u"元"_s, 194, y + 1, 20);
+    y += 28;
+    captionAt(group, u"差额："_s, 10, y, 90);
+    m_difference = valueAt(group, u"差额"_s, QString(), 100, y, 140);
+    y += 26;
+    captionAt(group, u"留存备用金："_s, 10, y + 1, 90);
+    m_floatOut = amountBox(u"留存备用金"_s, 100, y, 90);
+    m_floatOut->setToolTip(u"留在钱箱里给下一班的备用金，不能超过实点现金"_s);
+    captionAt(group, u"元"_s, 194, y + 1, 20);
+    y += 28;
+    captionAt(group, u"上交："_s, 10, y, 90);
+    m_handedIn = valueAt(group, u"上交"_s, QString(), 100, y, 140);
+    y += 30;
+    auto* hint = new QLabel(u"不清点时留空，照常交班；差额超过允许范围时须填写备注。"_s, group);
+    hint->setWordWrap(true);
+    hint->setGeometry(10, y, 230, 40);
+
+    for (QLineEdit* box : {m_fees, m_cards, m_other})
+        connect(box, &QLineEdit::textChanged, this, &HandoverWindow::updateCash);
+    // Enter steps through the count and then on to the remark.
+    m_cashOrder = QList<QWidget*>(m_pieces.begin(), m_pieces.end());
+    m_cashOrder << m_counted << m_floatOut;
+    for (qsizetype i = 0; i + 1 < m_cashOrder.size(); ++i)
+        setTabOrder(m_cashOrder[i], m_cashOrder[i + 1]);
+    updateCash();
+}
+
+qint64 HandoverWindow::cashIncome() const
+{
+    const CashNet net = readCashNet(m_settings.read(keys::cashNet));
+    qint64 fen = 0;
+    if (net.fees)
+        fen += readFen(m_fees->text()).value_or(0);
+    if (net.cards)
+        fen += readFen(m_cards->text()).value_or(0);
+    if (net.other)
+        fen += readFen(m_other->text()).value_or(0);
+    return fen;
+}
+
+bool HandoverWindow::cashLeftEmpty() const
+{
+    for (const QLineEdit* box : m_pieces)
+        if (!box->text().trimmed().isEmpty())
+            return false;
+    return m_counted->text().trimmed().isEmpty();
+}
+
+std::optional<CashFigures> HandoverWindow::shownCash() const
+{
+    if (cashLeftEmpty())
+        return std::nullopt;
+    const auto counted = readFen(m_counted->text());
+    const QString floatText = m_floatOut->text().trimmed();
+    const auto floatOut = floatText.isEmpty() ? std::optional<qint64>(0) : readFen(floatText);
+    if (!counted || !floatOut)
+        return std::nullopt;
+    const ShiftCash shift = m_shiftCash.value_or(ShiftCash{});
+    return cashFigures(shift.floatIn, shift.cashTakings(), cashIncome(), *counted, *floatOut);
+}
+
+void HandoverWindow::updateCash()
+{
+    // Pieces typed make 实点现金 their sum; without pieces it is typed directly.
+    QList<qint64> pieces;
+    bool anyPiece = false;
+    bool piecesRead = true;
+    for (const QLineEdit* box : std::as_const(m_pieces)) {
+        const auto n = readPieces(box->text());
+        piecesRead = piecesRead && n.has_value();
+        anyPiece = anyPiece || !box->text().trimmed().isEmpty();
+        pieces << n.value_or(0);
+    }
+    if (anyPiece) {
+        m_countFromPieces = true;
+        m_counted->setReadOnly(true);
+        const QSignalBlocker quiet(m_counted);
+        m_counted->setText(piecesRead ? fenText(denominationSum(pieces)) : QString());
+    } else if (m_countFromPieces) {
+        m_countFromPieces = false;
+        m_counted->setReadOnly(false);
+        const QSignalBlocker quiet(m_counted);
+        m_counted->clear();
+    }
+    const ShiftCash shift = m_shiftCash.value_or(ShiftCash{});
+    m_expected->setText(fenText(shift.floatIn + shift.cashTakings() + cashIncome()) + u"元"_s);
+    const auto figures = shownCash();
+    if (!figures) {
+        m_difference->setText(QString());
+        m_difference->setStyleSheet(u"color: #1d3f6e;"_s);
+        m_handedIn->setText(QString());
+        return;
+    }
+    const qint64 d = figures->difference;
+    m_difference->setText((d > 0 ? u"+"_s : QString()) + fenText(d) + u"元"_s +
+                          (d < 0   ? u"（短款）"_s
+                           : d > 0 ? u"（长款）"_s
+                                   : QString()));
+    // Red when short, blue when over, plain when the drawer holds what it should.
+    m_difference->setStyleSheet(d < 0   ? u"color: #c00000; font-weight: bold;"_s
+                                : d > 0 ? u"color: #0040c0; font-weight: bold;"_s
+                                        : u"color: #1d3f6e;"_s);
+    m_handedIn->setText(fenText(figures->handedIn) + u"元"_s);
+}
+
+std::optional<CashCountEntry> HandoverWindow::cashEntry(QString* why, QWidget** box) const
+{
+    auto refuse = [why, box](const QString& text, QWidget* at) -> std::optional<CashCountEntry> {
+        *why = text;
+        *box = at;
+        return std::nullopt;
+    };
+    QList<qint64> pieces;
+    for (qsizetype i = 0; i < m_pieces.size(); ++i) {
+        const auto n = readPieces(m_pieces[i]->text());
+        if (!n)
+            return refuse(u"面额 "_s + denominations()[i].label + u" 元的张数应是整数！"_s, m_pieces[i]);
+        pieces << *n;
+    }
+    if (!m_shiftCash)
+        return refuse(u"读取本班收款记录失败，无法清点现金！"_s, m_counted);
+    if (!readFen(m_counted->text()))
+        return refuse(u"实点现金应是金额！"_s, m_counted);
+    if (!m_floatOut->text().trimmed().isEmpty() && !readFen(m_floatOut->text()))
+        return refuse(u"留存备用金应是金额！"_s, m_floatOut);
+    const CashFigures figures = *shownCash();
+    const qint64 tolerance = readCashTolerance(m_settings.read(keys::cashTolerance));
+    const CashCheck check = checkCash(figures, tolerance, m_remark->text());
+    if (check != CashCheck::Accepted)
+        return refuse(cashCheckMessage(check, figures, tolerance),
+                      check == CashCheck::NeedsRemark ? static_cast<QWidget*>(m_remark) : m_floatOut);
+    return CashCountEntry{figures.counted, m_countFromPieces ? denominationText(pieces) : QString(), figures.floatOut,
+                          figures.cashIncome, tolerance};
 }
 
 HandoverWindow::~HandoverWindow() = default;
@@ -297,6 +491,16 @@ bool HandoverWindow::eventFilter(QObject* watched, QEvent* event)
         const auto* key = static_cast<QKeyEvent*>(event);
         const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
         const qsizetype at = m_enterOrder.indexOf(qobject_cast<QWidget*>(watched));
+        if (const qsizetype cashAt = m_cashOrder.indexOf(qobject_cast<QWidget*>(watched)); enter && cashAt >= 0) {
+            QWidget* next = cashAt + 1 < m_cashOrder.size() ? m_cashOrder[cashAt + 1] : m_remark;
+            // 实点现金 made from the pieces is skipped.
+            if (next == m_counted && m_countFromPieces)
+                next = m_floatOut;
+            next->setFocus(Qt::TabFocusReason);
+            if (auto* edit = qobject_cast<QLineEdit*>(next))
+                edit->selectAll();
+            return true;
+        }
         if (enter && at >= 0 && at + 1 < m_enterOrder.size() &&
             (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
             QWidget* next = m_enterOrder[at + 1];
@@ -335,8 +539,11 @@ void HandoverWindow::updateRemarkBytes()
 
 QString HandoverWindow::receipt() const
 {
-    return settlementReceipt({m_view.shopName, m_view.user, m_now, m_fees->text(), m_cards->text(), m_view.goodsTakings,
-                              m_other->text(), m_total->text(), m_remark->text()});
+    ReceiptFields fields{m_view.shopName,     m_view.user,     m_now,           m_fees->text(),  m_cards->text(),
+                         m_view.goodsTakings, m_other->text(), m_total->text(), m_remark->text()};
+    fields.takings = takingsOfEveryMethod(m_shiftCash.value_or(ShiftCash{}).takings);
+    fields.cash = shownCash();
+    return settlementReceipt(fields);
 }
 
 void HandoverWindow::showPreview(bool shown)
@@ -366,9 +573,20 @@ void HandoverWindow::previewReport()
 
 void HandoverWindow::confirm()
 {
-    const HandoverInput input{
+    HandoverInput input{
         m_view.user,     m_successor->currentText(), m_password->text(), m_view.shiftStart, m_fees->text(),
         m_cards->text(), m_view.goodsTakings,        m_remark->text()};
+    // A count is checked before anything else: what was typed stays for the correction.
+    if (!cashLeftEmpty()) {
+        QString why;
+        QWidget* box = nullptr;
+        input.cash = cashEntry(&why, &box);
+        if (!input.cash) {
+            showMessage(why, MessageIcon::Warning, QMessageBox::Ok, kDefaultMessageTitle, this);
+            box->setFocus();
+            return;
+        }
+    }
     QString flags;
     const HandoverOutcome check = checkSuccessor(m_db, input, &flags);
     // The report shows the shift being handed over, so it is filled before anything is booked.

@@ -59,13 +59,19 @@ public:
                    HandoverHost host, QWidget* parent = nullptr);
     ~HandoverWindow() override;
 
-    static constexpr int kNarrow = 434;
-    static constexpr int kWide = 698;
+    // The settlement with the cash count beside it, and the same with the receipt preview.
+    static constexpr int kSettlement = 434;
+    static constexpr int kCashWidth = 258;
+    static constexpr int kNarrow = kSettlement + kCashWidth;
+    static constexpr int kWide = kNarrow + 264;
     // The remark holds at most this many bytes (GBK: a Chinese character counts 2).
     static constexpr int kRemarkBytes = 32;
 
     // The settlement receipt from the fields as they are now.
     QString receipt() const;
+    // The count as the group "现金清点" shows it now: nothing while it is empty or a box holds
+    // what is not an amount.
+    std::optional<CashFigures> shownCash() const;
     // Fills the goods-detail report into grid from the template; false when the template failed.
     bool fillReport(ReportGrid& grid);
 
@@ -76,6 +82,14 @@ protected:
 private:
     void updateTotal();
     void updateRemarkBytes();
+    void buildCashCount();
+    void updateCash();
+    // The cash taken besides the goods: 上网收入, 点卡收入 and 其它 as the setting cashnet says.
+    qint64 cashIncome() const;
+    // Whether the count is empty: no piece and no 实点现金 typed.
+    bool cashLeftEmpty() const;
+    // The count typed, or nothing with why (and the box to fix) when it is refused.
+    std::optional<CashCountEntry> cashEntry(QString* why, QWidget** box) const;
     void showPreview(bool shown);
     void previewReport();
     void confirm();
@@ -100,6 +114,16 @@ private:
     QCheckBox* m_preview;
     QCheckBox* m_backup;
     QPlainTextEdit* m_receiptPane;
+    // 现金清点
+    std::optional<ShiftCash> m_shiftCash; // read when the window opens; nothing when the read failed
+    QLabel* m_expected = nullptr;
+    QList<QLineEdit*> m_pieces; // one per denomination
+    QLineEdit* m_counted = nullptr;
+    QLabel* m_difference = nullptr;
+    QLineEdit* m_floatOut = nullptr;
+    QLabel* m_handedIn = nullptr;
+    bool m_countFromPieces = false; // 实点现金 shows the sum of the pieces
+    QList<QWidget*> m_cashOrder;    // the boxes of the count Enter steps through, then the remark
     // The boxes Enter steps through; Enter in the last one hands over.
     QList<QWidget*> m_enterOrder;
     std::unique_ptr<ReportGrid> m_report;

@@ -1,5 +1,6 @@
 #include "receipt.h"
 
+#include "store/moneytext.h"
 #include "store/words.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -32,7 +33,7 @@ QString settlementReceipt(const ReceiptFields& f)
 {
     const QString title = f.shopName + u"交班情况"_s;
     const int indent = std::max(0, (kReceiptWidth - gbkLength(title)) / 2);
-    const QStringList lines = {
+    QStringList lines = {
         QString(indent, u' ') + title,
         QString(kReceiptWidth, u'='),
         u"交班员工："_s + f.user,
@@ -44,10 +45,21 @@ QString settlementReceipt(const ReceiptFields& f)
         amountLine(u"  其它  ："_s, f.other),
         QString(kReceiptWidth / 2, u'━'),
         amountLine(u"合计总额："_s, f.total),
-        QString(),
-        u"备注："_s,
-        f.remark,
     };
+    if (!f.takings.isEmpty()) {
+        lines << QString(kReceiptWidth, u'-');
+        for (const MethodTakings& t : f.takings)
+            lines << amountLine(u"商品"_s + t.method + u"："_s, fenText(t.amount));
+    }
+    if (f.cash) {
+        lines << QString(kReceiptWidth, u'-');
+        lines << amountLine(u"应有现金："_s, fenText(f.cash->expected));
+        lines << amountLine(u"实点现金："_s, fenText(f.cash->counted));
+        lines << amountLine(u"差    额："_s,
+                            (f.cash->difference > 0 ? u"+"_s : QString()) + fenText(f.cash->difference));
+        lines << amountLine(u"留存备用金："_s, fenText(f.cash->floatOut));
+    }
+    lines << QString() << u"备注："_s << f.remark;
     QString text;
     for (const QString& line : lines)
         text += line + u"\r\n"_s;

@@ -1,7 +1,12 @@
 #pragma once
 
+#include "cashcount.h"
+
 #include <QDateTime>
+#include <QList>
 #include <QString>
+
+#include <optional>
 
 namespace tavrin {
 
@@ -16,6 +21,8 @@ struct ReceiptFields {
     QString other;
     QString total;
     QString remark;
+    QList<MethodTakings> takings{};    // the goods takings per 收款方式; no lines when empty
+    std::optional<CashFigures> cash{}; // the cash count, when the drawer was counted
 };
 
 // Width of a receipt line in bytes of the printer's code page.
@@ -23,6 +30,8 @@ constexpr int kReceiptWidth = 32;
 
 // The settlement receipt: lines of 32 bytes (a Chinese character counts 2), each ended by "\r\n".
 // Amounts are right-aligned to byte 32; an amount too long for the line makes the line longer.
+// Below the total come the goods takings per 收款方式 and, when counted, 应有现金, 实点现金, 差额
+// and 留存备用金.
 QString settlementReceipt(const ReceiptFields& fields);
 
 } // namespace tavrin

@@ -31,6 +31,11 @@ inline constexpr char16_t initialOwnerPassword[] = u"initpwd";
 inline constexpr char16_t database[] = u"database";
 // "假": a sale ends without the message box; its result and the change show in the status bar.
 inline constexpr char16_t saleMessage[] = u"saleok";
+// Which of the handover's 上网收入, 点卡收入 and 其它 are taken in cash and so belong in the drawer:
+// those words separated by commas; empty for all three, "无" for none.
+inline constexpr char16_t cashNet[] = u"cashnet";
+// The cash difference of a handover count allowed without a remark, in 元; empty for 0.50.
+inline constexpr char16_t cashTolerance[] = u"cashtolerance";
 } // namespace keys
 
 // The settings file: INI text in the local code page, every key in the section "user". It keeps

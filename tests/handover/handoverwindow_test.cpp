@@ -318,5 +318,79 @@ TEST_F(HandoverDesk, TypingStopsWhenTheRemarkIsFull)
     });
 }
 
+// The drawer counted at the handover: 7.50 taken in cash this shift and 5.00 of internet fees. A
+// denomination box holding what is not a number, a float above the count and a difference beyond
+// the tolerance without a remark are refused with what was typed kept; the count is then booked
+// with the handover, and the next handover starts from the float it left.
+TEST_F(HandoverDesk, TheCashCountIsCheckedShownAndHandedOverWithTheFloat)
+{
+    MessageRecorder messages;
+    ASSERT_TRUE(inHandoverWindow([](QDialog* d) {
+        auto label = [d](const QString& name) { return d->findChild<QLabel*>(name)->text(); };
+        auto box = [d](const QString& name) { return d->findChild<QLineEdit*>(name); };
+        EXPECT_EQ(label(u"上班留存"_s), u"0.00元"_s);
+        EXPECT_EQ(label(u"收款方式现金"_s), u"7.50"_s);
+        EXPECT_EQ(label(u"收款方式微信"_s), u"0.00"_s);
+        EXPECT_EQ(label(u"应有现金"_s), u"7.50元"_s);
+        box(u"编辑框1"_s)->setText(u"5"_s);
+        EXPECT_EQ(label(u"应有现金"_s), u"12.50元"_s);
+
+        box(u"面额10元张数"_s)->setText(u"一"_s);
+        d->findChild<QComboBox*>(u"用户名框"_s)->setEditText(u"小李"_s);
+        box(u"密码框"_s)->setText(u"2222"_s);
+        clickButton(d, u"确 定"_s);
+        EXPECT_EQ(box(u"面额10元张数"_s)->text(), u"一"_s) << "nothing typed is lost";
+        EXPECT_TRUE(d->isVisible());
+
+        box(u"面额10元张数"_s)->setText(u"1"_s);
+        EXPECT_EQ(box(u"实点现金"_s)->text(), u"10.00"_s);
+        EXPECT_TRUE(box(u"实点现金"_s)->isReadOnly());
+        EXPECT_EQ(label(u"差额"_s), u"-2.50元（短款）"_s);
+        EXPECT_TRUE(d->findChild<QLabel*>(u"差额"_s)->styleSheet().contains(u"#c00000"_s)) << "red when short";
+        box(u"留存备用金"_s)->setText(u"20"_s);
+        clickButton(d, u"确 定"_s);
+        box(u"留存备用金"_s)->setText(u"5"_s);
+        EXPECT_EQ(label(u"上交"_s), u"5.00元"_s);
+        clickButton(d, u"确 定"_s);
+        EXPECT_TRUE(d->isVisible());
+
+        box(u"编辑框3"_s)->setText(u"少2.5元"_s);
+        d->findChild<QCheckBox*>(u"选择框3"_s)->setChecked(true);
+        const QString receipt = d->findChild<QPlainTextEdit*>(u"超级编辑框1"_s)->toPlainText();
+        EXPECT_TRUE(receipt.contains(u"商品现金："_s + QString(18, u' ') + u"7.50"_s)) << receipt.toStdString();
+        EXPECT_TRUE(receipt.contains(u"差    额："_s + QString(17, u' ') + u"-2.50"_s)) << receipt.toStdString();
+        clickButton(d, u"确 定"_s);
+    }));
+    EXPECT_EQ(messages.texts(), (QStringList{u"面额 10 元的张数应是整数！"_s, u"留存备用金应在0和实点现金之间！"_s,
+                                             u"现金差额 -2.50 元超过允许的 0.50 元，请在备注中写明原因！"_s}));
+    ASSERT_EQ(f.context->session.user, u"小李"_s);
+    const auto first = f.context->db->cashCount(u"JB202403081000r00"_s);
+    ASSERT_TRUE(first && *first);
+    EXPECT_EQ((*first)->expected, 1250);
+    EXPECT_EQ((*first)->counted, 1000);
+    EXPECT_EQ((*first)->difference, -250);
+    EXPECT_EQ((*first)->floatOut, 500);
+    EXPECT_EQ((*first)->handedIn, 500);
+    EXPECT_EQ((*first)->denominations, u"10:1"_s);
+
+    // The next shift: 小李 starts from the 5.00 left and types 实点现金 directly.
+    f.clock.set(at(2024, 3, 8, 22));
+    ASSERT_TRUE(inHandoverWindow([](QDialog* d) {
+        EXPECT_EQ(d->findChild<QLabel*>(u"上班留存"_s)->text(), u"5.00元"_s);
+        EXPECT_EQ(d->findChild<QLabel*>(u"应有现金"_s)->text(), u"5.00元"_s);
+        d->findChild<QLineEdit*>(u"实点现金"_s)->setText(u"5"_s);
+        EXPECT_EQ(d->findChild<QLabel*>(u"差额"_s)->text(), u"0.00元"_s);
+        d->findChild<QComboBox*>(u"用户名框"_s)->setEditText(u"小王"_s);
+        d->findChild<QLineEdit*>(u"密码框"_s)->setText(u"1111"_s);
+        clickButton(d, u"确 定"_s);
+    }));
+    ASSERT_EQ(f.context->session.user, u"小王"_s);
+    const auto second = f.context->db->cashCount(u"JB202403082200r00"_s);
+    ASSERT_TRUE(second && *second);
+    EXPECT_EQ((*second)->floatIn, 500);
+    EXPECT_EQ((*second)->difference, 0);
+    EXPECT_TRUE((*second)->denominations.isEmpty());
+}
+
 } // namespace
 } // namespace tavrin

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -60,6 +61,40 @@ TEST(Receipt, LongValuesAndTitlesGetNoSpaces)
     EXPECT_EQ(lines[5], u"当班网费：12345678901234567890123"_s);
     f.fees = u"1234567890123456789012"_s; // exactly 32 bytes with the label
     EXPECT_EQ(settlementReceipt(f).split(u"\r\n"_s)[5], u"当班网费：1234567890123456789012"_s);
+}
+
+// A counted handover: the takings per 收款方式 and the count below the total, in the same 32-byte
+// GBK layout, as the printer gets them.
+TEST(Receipt, ACountedHandoverPrintsTheTakingsPerMethodAndTheCount)
+{
+    ReceiptFields f = fields();
+    f.takings = {{u"现金"_s, 500}, {u"微信"_s, 250}, {u"支付宝"_s, 0}, {u"其它"_s, 0}};
+    f.cash = cashFigures(5000, 500, 15550, 20850, 5000);
+    const QString text = settlementReceipt(f);
+    const QStringList lines = text.split(u"\r\n"_s);
+    ASSERT_EQ(lines.size(), 25);
+    EXPECT_EQ(lines[10], u"合计总额："_s + QString(16, u' ') + u"163.00"_s);
+    const QStringList added = {
+        QString(32, u'-'),
+        u"商品现金："_s + QString(18, u' ') + u"5.00"_s,
+        u"商品微信："_s + QString(18, u' ') + u"2.50"_s,
+        u"商品支付宝："_s + QString(16, u' ') + u"0.00"_s,
+        u"商品其它："_s + QString(18, u' ') + u"0.00"_s,
+        QString(32, u'-'),
+        u"应有现金："_s + QString(16, u' ') + u"210.50"_s,
+        u"实点现金："_s + QString(16, u' ') + u"208.50"_s,
+        u"差    额："_s + QString(17, u' ') + u"-2.00"_s,
+        u"留存备用金："_s + QString(15, u' ') + u"50.00"_s,
+    };
+    EXPECT_EQ(lines.mid(11, added.size()), added);
+    for (qsizetype i = 11; i < 11 + added.size(); ++i)
+        EXPECT_EQ(gbkLength(lines[i]), 32) << i;
+    EXPECT_EQ(lines[21], QString());
+    EXPECT_EQ(lines[22], u"备注："_s);
+    // The printer's bytes: GBK, two per Chinese character.
+    QStringEncoder gbk("GB18030");
+    const QByteArray bytes = gbk.encode(lines[20]);
+    EXPECT_EQ(bytes, QByteArray("\xc1\xf4\xb4\xe6\xb1\xb8\xd3\xc3\xbd\xf0\xa3\xba") + QByteArray(15, ' ') + "50.00");
 }
 
 TEST(Receipt, AMultiLineRemarkStaysAsItIs)
