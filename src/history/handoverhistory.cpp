@@ -1,5 +1,6 @@
 #include "handoverhistory.h"
 
+#include "store/moneytext.h"
 #include "store/numbertext.h"
 #include "store/shopdatabase.h"
 
@@ -11,12 +12,15 @@ namespace tavrin {
 
 QList<ListColumn> handoverListColumns()
 {
-    return {{u"当班时间"_s, 300},
-            {u"商品收入"_s, 75, Qt::AlignRight},
-            {u"网费收入"_s, 75, Qt::AlignRight},
-            {u"点卡收入"_s, 75, Qt::AlignRight},
-            {u"合计收入"_s, 80, Qt::AlignRight},
-            {u"当班员工"_s, 80},
+    return {{u"当班时间"_s, 250},
+            {u"商品收入"_s, 65, Qt::AlignRight},
+            {u"网费收入"_s, 65, Qt::AlignRight},
+            {u"点卡收入"_s, 65, Qt::AlignRight},
+            {u"合计收入"_s, 70, Qt::AlignRight},
+            {u"应有现金"_s, 65, Qt::AlignRight},
+            {u"实点现金"_s, 65, Qt::AlignRight},
+            {u"差额"_s, 55, Qt::AlignRight},
+            {u"当班员工"_s, 65},
             {u"ID"_s, 0},
             {u"备注"_s, 140}};
 }
@@ -63,10 +67,14 @@ QString periodCaption(const Period& period)
     return bound(period.from) + u"  >>  "_s + bound(period.to);
 }
 
-HandoverTable handoverTable(const QList<HandoverRecord>& records)
+HandoverTable handoverTable(const QList<HandoverRecord>& records, const QList<CashCountRow>& counts)
 {
     HandoverTable table;
     table.rows.reserve(records.size());
+    QHash<QString, CashCountRow> countOf;
+    for (const CashCountRow& c : counts)
+        countOf.insert(c.id, c);
+    qint64 expected = 0, counted = 0, difference = 0;
     double goods = 0, fees = 0, cards = 0, total = 0;
     for (auto r = records.crbegin(); r != records.crend(); ++r) {
         // Each figure is added up as the list shows it, with two decimals.
@@ -74,8 +82,15 @@ HandoverTable handoverTable(const QList<HandoverRecord>& records)
         const double f = readNumber(fixedText(readNumber(r->fees), 2));
         const double c = readNumber(fixedText(readNumber(r->cards), 2));
         const QString rowTotal = fixedText(g + f + c, 2);
-        table.rows.append(
-            {r->period, fixedText(g, 2), fixedText(f, 2), fixedText(c, 2), rowTotal, r->user, r->id, r->remark});
+        QStringList cash = {QString(), QString(), QString()};
+        if (const auto count = countOf.constFind(r->id); count != countOf.constEnd()) {
+            cash = {fenText(count->expected), fenText(count->counted), fenText(count->difference)};
+            expected += count->expected;
+            counted += count->counted;
+            difference += count->difference;
+        }
+        table.rows.append({r->period, fixedText(g, 2), fixedText(f, 2), fixedText(c, 2), rowTotal, cash[0], cash[1],
+                           cash[2], r->user, r->id, r->remark});
         goods += g;
         fees += f;
         cards += c;
@@ -85,7 +100,15 @@ HandoverTable handoverTable(const QList<HandoverRecord>& records)
     table.fees = thousandsText(fees, 2);
     table.cards = thousandsText(cards, 2);
     table.total = thousandsText(total, 2);
+    table.expected = thousandsText(static_cast<double>(expected) / 100, 2);
+    table.counted = thousandsText(static_cast<double>(counted) / 100, 2);
+    table.difference = thousandsText(static_cast<double>(difference) / 100, 2);
     return table;
+}
+
+std::optional<QList<CashCountRow>> readCashCounts(ShopDatabase& db, const Period& period, const QString& user)
+{
+    return db.cashCounts(period, user);
 }
 
 std::optional<QList<HandoverRecord>> readHandoverRecords(ShopDatabase& db, const Period& period, const QString& user)

@@ -20,9 +20,12 @@ constexpr int goods = 1;
 constexpr int fees = 2;
 constexpr int cards = 3;
 constexpr int total = 4;
-constexpr int user = 5;
-constexpr int id = 6;     // hidden: the handover ID
-constexpr int remark = 7; // 备注, the last column
+constexpr int expected = 5;   // 应有现金 of the cash count; empty when the drawer was not counted
+constexpr int counted = 6;    // 实点现金
+constexpr int difference = 7; // 差额
+constexpr int user = 8;
+constexpr int id = 9;      // hidden: the handover ID
+constexpr int remark = 10; // 备注, the last column
 } // namespace handovercol
 
 // Columns of the per-shift list "超级列表框2".
@@ -49,16 +52,24 @@ Period monthPeriod(QDate day);
 // The queried period as the window shows it: 2024-3-1 00:00:00  >>  2024-3-31 23:59:59.
 QString periodCaption(const Period& period);
 
-// The handover list of a query: one row per record, the last record first, and the four totals
-// with thousands separators (1,234.50).
+// The handover list of a query: one row per record, the last record first, and the totals with
+// thousands separators (1,234.50); the cash totals add up the counted handovers only.
 struct HandoverTable {
     QList<QStringList> rows;
     QString goods = QStringLiteral("0.00");
     QString fees = QStringLiteral("0.00");
     QString cards = QStringLiteral("0.00");
     QString total = QStringLiteral("0.00");
+    QString expected = QStringLiteral("0.00");
+    QString counted = QStringLiteral("0.00");
+    QString difference = QStringLiteral("0.00");
 };
-HandoverTable handoverTable(const QList<HandoverRecord>& records);
+// counts: the cash counts of the records' handovers (any order; a record without one has empty
+// cash cells).
+HandoverTable handoverTable(const QList<HandoverRecord>& records, const QList<CashCountRow>& counts = {});
+// The cash counts of the handovers of the period (of one user when given), or nothing when the read
+// failed.
+std::optional<QList<CashCountRow>> readCashCounts(ShopDatabase& db, const Period& period, const QString& user = {});
 
 // The handover records of the period (of one user when given), or nothing when the read failed.
 std::optional<QList<HandoverRecord>> readHandoverRecords(ShopDatabase& db, const Period& period,

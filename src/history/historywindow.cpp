@@ -1,6 +1,7 @@
 #include "historywindow.h"
 
 #include "store/clock.h"
+#include "store/moneytext.h"
 #include "store/shopdatabase.h"
 #include "ui/columnsort.h"
 #include "ui/csvexport.h"
@@ -102,7 +103,7 @@ HandoverHistoryWindow::HandoverHistoryWindow(ShopDatabase& db, bool barOnly, His
     : QDialog(parent), m_db(db), m_barOnly(barOnly), m_host(std::move(host))
 {
     setWindowTitle(u"交班情况查询"_s);
-    setFixedSize(833, 400);
+    setFixedSize(833, 422);
 
     QLabel* periodCaption = labelAt(this, u"统计时间："_s, 8, 8, 66);
     m_from = dateBoxAt(this, u"日期框1"_s, u"统计开始日期"_s, 74, 7);
@@ -172,13 +173,22 @@ HandoverHistoryWindow::HandoverHistoryWindow(ShopDatabase& db, bool barOnly, His
 
     m_handoverTotals = new QGroupBox(this);
     m_handoverTotals->setObjectName(u"分组框2"_s);
-    m_handoverTotals->setGeometry(7, 330, 819, 36);
+    m_handoverTotals->setGeometry(7, 330, 819, 58);
     labelAt(m_handoverTotals, u"合计："_s, 10, 7, 44);
     const QString totalCaptions[] = {u"商品收入："_s, u"网费收入："_s, u"点卡收入："_s, u"合计收入："_s};
     x = 60;
     for (int i = 0; i < 4; ++i) {
         labelAt(m_handoverTotals, totalCaptions[i], x, 7, 70);
         m_totals[i] = figureAt(m_handoverTotals, u"透明标签"_s + QString::number(i + 4), x + 70, 7, 110);
+        x += 190;
+    }
+    // The cash counts: one person's shortages over a month with the staff filter.
+    const QString cashCaptions[] = {u"应有现金："_s, u"实点现金："_s, u"差额："_s};
+    x = 60;
+    for (int i = 0; i < 3; ++i) {
+        labelAt(m_handoverTotals, cashCaptions[i], x, 30, 70);
+        m_cashTotals[i] = figureAt(m_handoverTotals, u"现金合计"_s + cashCaptions[i].chopped(1), x + 70, 30, 110);
+        m_cashTotals[i]->setAccessibleName(u"合计"_s + cashCaptions[i].chopped(1));
         x += 190;
     }
     m_shiftTotals = new QGroupBox(this);
@@ -191,7 +201,7 @@ HandoverHistoryWindow::HandoverHistoryWindow(ShopDatabase& db, bool barOnly, His
     labelAt(m_shiftTotals, u"总金额："_s, 250, 7, 60);
     m_shiftValue = figureAt(m_shiftTotals, u"透明标签13"_s, 310, 7, 150);
 
-    QLabel* hint = labelAt(this, u">>双击/右键 可选择查看交班商品详细状态"_s, 8, 372, 400, u"透明标签9"_s);
+    QLabel* hint = labelAt(this, u">>双击/右键 可选择查看交班商品详细状态"_s, 8, 394, 400, u"透明标签9"_s);
     hint->setStyleSheet(u"color: #1d5fb0;"_s);
 
     m_lists[static_cast<int>(list) - 1]->setChecked(true);
@@ -240,7 +250,8 @@ void HandoverHistoryWindow::queryMonth()
 void HandoverHistoryWindow::fillHandovers(const Period& period)
 {
     const auto records = readHandoverRecords(m_db, period, static_cast<StaffFilterBox*>(m_staff)->user());
-    if (!records) {
+    const auto counts = readCashCounts(m_db, period, static_cast<StaffFilterBox*>(m_staff)->user());
+    if (!records || !counts) {
         // The lists stay as they were, with the period they show.
         showMessage(kReadFailed, MessageIcon::Error, QMessageBox::Ok, kDefaultMessageTitle, this);
         return;
@@ -250,7 +261,7 @@ void HandoverHistoryWindow::fillHandovers(const Period& period)
     m_datesChosen = false;
     const int selected = m_handovers->currentRow();
     const QString selectedId = selected >= 0 ? m_handovers->rows()->cell(selected, handovercol::id) : QString();
-    const HandoverTable table = handoverTable(*records);
+    const HandoverTable table = handoverTable(*records, *counts);
     m_handovers->rows()->setRows(table.rows);
     // The shift that was selected stays selected when it is listed again.
     for (int r = 0; !selectedId.isEmpty() && r < table.rows.size(); ++r)
@@ -259,6 +270,9 @@ void HandoverHistoryWindow::fillHandovers(const Period& period)
     const QString totals[] = {table.goods, table.fees, table.cards, table.total};
     for (int i = 0; i < 4; ++i)
         m_totals[i]->setText(totals[i]);
+    const QString cashTotals[] = {table.expected, table.counted, table.difference};
+    for (int i = 0; i < 3; ++i)
+        m_cashTotals[i]->setText(cashTotals[i]);
     if (currentList() != HistoryList::Handovers)
         fillShifts();
 }
@@ -312,13 +326,14 @@ void HandoverHistoryWindow::openDetail()
         return;
     const TextListModel* rows = m_handovers->rows();
     const auto snapshots = readSnapshots(m_db, rows->cell(row, handovercol::id));
-    if (!snapshots) {
+    const auto count = m_db.cashCount(rows->cell(row, handovercol::id));
+    if (!snapshots || !count) {
         showMessage(kReadFailed, MessageIcon::Error, QMessageBox::Ok, kDefaultMessageTitle, this);
         return;
     }
     HandoverDetailWindow detail(m_barOnly,
                                 {rows->cell(row, handovercol::period), rows->cell(row, handovercol::user),
-                                 rows->cell(row, handovercol::remark)},
+                                 rows->cell(row, handovercol::remark), *count},
                                 *snapshots, this);
     detail.exec();
 }
@@ -347,7 +362,7 @@ HandoverDetailWindow::HandoverDetailWindow(bool barOnly, const HandoverDetailHea
     : QDialog(parent)
 {
     setWindowTitle(u"交班详情"_s);
-    setFixedSize(587, 489);
+    setFixedSize(587, 533);
 
     labelAt(this, u"当班时段:"_s, 8, 8, 62);
     QLabel* periodLabel = labelAt(this, heading.period, 70, 8, 340, u"透明标签1"_s);
@@ -384,6 +399,26 @@ HandoverDetailWindow::HandoverDetailWindow(bool barOnly, const HandoverDetailHea
     stock->setStyleSheet(u"color: #1d3f6e;"_s);
     stock->setWordWrap(true);
     stock->setTextInteractionFlags(Qt::TextSelectableByMouse);
+
+    // The cash count of the handover, with its denominations.
+    QString cashLine = u"现金清点：未清点"_s;
+    QString piecesLine;
+    if (heading.cash) {
+        const CashCountRow& c = *heading.cash;
+        cashLine = u"现金清点：上班留存 "_s + fenText(c.floatIn) + u"  应有现金 "_s + fenText(c.expected) +
+                   u"  实点现金 "_s + fenText(c.counted) + u"  差额 "_s + fenText(c.difference) + u"  留存备用金 "_s +
+                   fenText(c.floatOut) + u"  上交 "_s + fenText(c.handedIn);
+        QStringList parts;
+        for (const QString& part : c.denominations.split(u' ', Qt::SkipEmptyParts))
+            parts << part.section(u':', 0, 0) + u"元×"_s + part.section(u':', 1);
+        piecesLine = parts.isEmpty() ? u"面额：未按面额清点"_s : u"面额："_s + parts.join(u"  "_s);
+    }
+    QLabel* cash = labelAt(this, cashLine, 8, 484, 570, u"现金清点"_s);
+    cash->setStyleSheet(heading.cash && heading.cash->difference < 0 ? u"color: #c00000;"_s : u"color: #1d3f6e;"_s);
+    cash->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    QLabel* pieces = labelAt(this, piecesLine, 8, 506, 570, u"面额明细"_s);
+    pieces->setStyleSheet(u"color: #1d3f6e;"_s);
+    pieces->setTextInteractionFlags(Qt::TextSelectableByMouse);
 }
 
 } // namespace tavrin

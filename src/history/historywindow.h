@@ -83,6 +83,7 @@ private:
     QGroupBox* m_handoverTotals;
     QGroupBox* m_shiftTotals;
     QLabel* m_totals[4];
+    QLabel* m_cashTotals[3]; // 应有现金, 实点现金, 差额 of the counted handovers
     QLabel* m_shiftQuantity;
     QLabel* m_shiftValue;
     QMenu* m_menu;
@@ -93,6 +94,7 @@ struct HandoverDetailHeading {
     QString period;
     QString user;
     QString remark;
+    std::optional<CashCountRow> cash{}; // the cash count of the handover, when the drawer was counted
 };
 
 // "交班详情": the article figures one handover recorded, with quantity and value totals.

@@ -2,6 +2,7 @@
 
 #include "reports/reportgrid.h"
 #include "store/clock.h"
+#include "store/moneytext.h"
 #include "store/settings.h"
 #include "store/shopdatabase.h"
 #include "store/shopfolder.h"
@@ -51,7 +52,7 @@ SalesQueryWindow::SalesQueryWindow(ShopDatabase& db, const Settings& settings, c
       m_report(std::make_unique<ReportGrid>())
 {
     setWindowTitle(u"商品销售详细查询"_s);
-    setFixedSize(659, 448);
+    setFixedSize(659, 470);
 
     m_filters = new QGroupBox(this);
     m_filters->setObjectName(u"分组框1"_s);
@@ -125,6 +126,11 @@ SalesQueryWindow::SalesQueryWindow(ShopDatabase& db, const Settings& settings, c
     m_total = labelAt(this, u"0.00元"_s, 238, 410, 110, u"总额"_s);
     for (QLabel* figure : {m_quantity, m_total})
         figure->setStyleSheet(u"color: #b03020; font-weight: bold;"_s);
+    labelAt(this, u"收款方式："_s, 6, 436, 62);
+    m_methodTakings = labelAt(this, QString(), 66, 436, 580, u"收款方式合计"_s);
+    m_methodTakings->setAccessibleName(u"本期各收款方式金额"_s);
+    m_methodTakings->setToolTip(u"本期全部商品的收款，按收款方式分"_s);
+    m_methodTakings->setStyleSheet(u"color: #1d3f6e;"_s);
     m_summaryBox = new QCheckBox(u"汇总显示"_s, this);
     m_summaryBox->setObjectName(u"汇总显示"_s);
     m_summaryBox->setGeometry(352, 410, 80, 22);
@@ -174,6 +180,7 @@ void SalesQueryWindow::setDates(QDate from, QDate to)
 void SalesQueryWindow::query()
 {
     std::optional<QList<SaleLine>> lines;
+    std::optional<Period> queried;
     if (m_opening.oneShift) {
         const auto period = readShiftPeriod(m_opening.shiftPeriod);
         if (!period) {
@@ -185,6 +192,7 @@ void SalesQueryWindow::query()
             return;
         }
         lines = readSales(m_db, *period);
+        queried = period;
     } else {
         if (m_to->date() < m_from->date()) {
             showMessage(u"请注意开始日期和结束日期！"_s, MessageIcon::None, QMessageBox::Ok, kDefaultMessageTitle,
@@ -195,8 +203,10 @@ void SalesQueryWindow::query()
         const QString type = m_type->currentText() == kAllEntries ? QString() : m_type->currentText();
         const QString name = type.isEmpty() || m_name->currentText() == kAllEntries ? QString() : m_name->currentText();
         lines = readSales(m_db, daysPeriod(m_from->date(), m_to->date()), type, name);
+        queried = daysPeriod(m_from->date(), m_to->date());
     }
-    if (!lines) {
+    const auto takings = m_db.takingsByMethod(*queried);
+    if (!lines || !takings) {
         // The lists and their totals stay as they were.
         showMessage(u"读取数据失败，查询失败！"_s, MessageIcon::Error, QMessageBox::Ok, kDefaultMessageTitle, this);
         return;
@@ -205,6 +215,10 @@ void SalesQueryWindow::query()
     m_detail->rows()->setRows(std::move(table.rows));
     m_quantity->setText(table.quantity);
     m_total->setText(table.total);
+    QStringList methods;
+    for (const MethodTakings& t : takingsOfEveryMethod(*takings))
+        methods << t.method + u" "_s + fenText(t.amount) + u"元"_s;
+    m_methodTakings->setText(methods.join(u"   "_s));
     if (m_summaryBox->isChecked())
         buildSummary();
 }

@@ -79,6 +79,7 @@ private:
     TextList* m_staffSummary; // the summary by 经手, under the summary by article
     QLabel* m_quantity;
     QLabel* m_total;
+    QLabel* m_methodTakings; // the period's takings per 收款方式 (every article)
     QCheckBox* m_summaryBox;
     std::unique_ptr<ReportGrid> m_report;
     ReportPreview* m_preview = nullptr;

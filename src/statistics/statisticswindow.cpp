@@ -3,6 +3,7 @@
 #include "costdetailpage.h"
 #include "saleschart.h"
 #include "store/clock.h"
+#include "store/moneytext.h"
 #include "store/shopdatabase.h"
 #include "ui/messagebox.h"
 
@@ -146,9 +147,16 @@ StatisticsWindow::StatisticsWindow(ShopDatabase& db, StatisticsLinks links, QWid
             [this] { m_links.purchases(this, m_first->date(), m_last->date()); });
     connect(sales, &QPushButton::clicked, this, [this] { m_links.sales(this, m_first->date(), m_last->date()); });
 
+    m_methodTakings = new QLabel(this);
+    m_methodTakings->setObjectName(u"收款方式合计"_s);
+    m_methodTakings->setAccessibleName(u"本期各收款方式金额"_s);
+    m_methodTakings->setTextFormat(Qt::PlainText);
+    m_methodTakings->setAlignment(Qt::AlignCenter);
+    m_methodTakings->setGeometry(10, 268, kWidth - 20, 18);
+
     m_chart = new SalesChart(this);
     m_chart->setObjectName(u"销售图表"_s);
-    m_chart->setGeometry(10, 274, kWidth - 20, kHeight - 282);
+    m_chart->setGeometry(10, 288, kWidth - 20, kHeight - 296);
 
     drawPeriodPanels();
     // The stock panel shows the stock as it is when the window opens.
@@ -210,13 +218,18 @@ void StatisticsWindow::count(const Period& period, const QString& text, QDate fi
     // A failed read shows its message and leaves the figures shown before, never zeros in their place.
     const std::optional<PeriodFigures> figures = periodFigures(m_db, period);
     const std::optional<QList<DaySales>> days = figures ? m_db.dailySales(period) : std::nullopt;
-    if (!figures || !days) {
+    const std::optional<QList<MethodTakings>> takings = days ? m_db.takingsByMethod(period) : std::nullopt;
+    if (!figures || !days || !takings) {
         showMessage(kReadFailed, MessageIcon::Warning, QMessageBox::Ok, kDefaultMessageTitle, this);
         return;
     }
     m_periodText = text;
     m_figures = *figures;
     drawPeriodPanels();
+    QStringList methods;
+    for (const MethodTakings& t : takingsOfEveryMethod(*takings))
+        methods << t.method + u" "_s + fenText(t.amount);
+    m_methodTakings->setText(u"收款方式：  "_s + methods.join(u"   "_s));
     m_chart->showBars(chartBars(*days, first, last));
     if (m_detail)
         m_detail->count(period, text);

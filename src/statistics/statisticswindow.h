@@ -8,6 +8,7 @@
 #include <functional>
 
 class QDateEdit;
+class QLabel;
 class QPushButton;
 class QTabWidget;
 
@@ -80,6 +81,7 @@ private:
     DrawnPanel* m_stock;
     DrawnPanel* m_purchases;
     DrawnPanel* m_sales;
+    QLabel* m_methodTakings; // the period's takings per 收款方式
     SalesChart* m_chart;
     CostDetailPage* m_detail = nullptr;
     QTabWidget* m_pages = nullptr;

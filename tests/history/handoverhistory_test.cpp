@@ -115,8 +115,9 @@ TEST(HandoverTable, ShowsTheLastRecordFirstAndAddsUpTheIncome)
     });
     ASSERT_EQ(table.rows.size(), 2);
     // The remark is the last column.
-    EXPECT_EQ(table.rows[0], (QStringList{u"2024年3月7日9时5分3秒 至 2024年3月7日18时"_s, u"12.30"_s, u"0.00"_s,
-                                          u"0.00"_s, u"12.30"_s, u"小李"_s, u"JB202403071800r00"_s, u"收银机少5元"_s}));
+    EXPECT_EQ(table.rows[0],
+              (QStringList{u"2024年3月7日9时5分3秒 至 2024年3月7日18时"_s, u"12.30"_s, u"0.00"_s, u"0.00"_s, u"12.30"_s,
+                           QString(), QString(), QString(), u"小李"_s, u"JB202403071800r00"_s, u"收银机少5元"_s}));
     EXPECT_EQ(table.rows[1].value(handovercol::remark), QString());
     EXPECT_EQ(table.rows[1].value(handovercol::total), u"1227.50"_s);
     EXPECT_EQ(table.goods, u"19.80"_s);
@@ -128,6 +129,46 @@ TEST(HandoverTable, ShowsTheLastRecordFirstAndAddsUpTheIncome)
     EXPECT_TRUE(empty.rows.isEmpty());
     EXPECT_EQ(empty.goods, u"0.00"_s);
     EXPECT_EQ(empty.total, u"0.00"_s);
+}
+
+// Three handovers of two people, two of them counted: the list shows each count, the totals add
+// up the counted ones, and the staff filter gives one person's shortages over the month.
+TEST(HandoverTable, ShowsTheCashCountsAndAddsUpOnePersonsShortages)
+{
+    ShopFixture f;
+    ASSERT_TRUE(f.db);
+    const HandoverRecord records[] = {
+        record(u"JB1"_s, u"2024年3月1日8时 至 2024年3月1日20时"_s, u"小王"_s, u"10"_s, u"0"_s, u"0"_s),
+        record(u"JB2"_s, u"2024年3月1日20时 至 2024年3月2日8时"_s, u"小李"_s, u"5"_s, u"0"_s, u"0"_s),
+        record(u"JB3"_s, u"2024年3月2日8时 至 2024年3月2日20时"_s, u"小王"_s, u"7"_s, u"0"_s, u"0"_s),
+    };
+    const QDateTime times[] = {at(2024, 3, 1, 20), at(2024, 3, 2, 8), at(2024, 3, 2, 20)};
+    for (int i = 0; i < 3; ++i) {
+        HandoverRecord r = records[i];
+        r.time = times[i];
+        ASSERT_TRUE(f.db->insertHandoverRecord(r));
+    }
+    ASSERT_TRUE(f.db->insertCashCount({u"JB1"_s, 0, 6000, 5800, -200, 5000, 800, u"50:1 5:1 1:3"_s}));
+    ASSERT_TRUE(f.db->insertCashCount({u"JB3"_s, 5000, 5700, 5650, -50, 5000, 650, {}}));
+    const Period march = monthPeriod(QDate(2024, 3, 15));
+
+    const auto all = readCashCounts(*f.db, march);
+    ASSERT_TRUE(all);
+    const HandoverTable table = handoverTable(*readHandoverRecords(*f.db, march), *all);
+    ASSERT_EQ(table.rows.size(), 3);
+    EXPECT_EQ(table.rows[0].mid(handovercol::expected, 3), (QStringList{u"57.00"_s, u"56.50"_s, u"-0.50"_s}));
+    EXPECT_EQ(table.rows[1].mid(handovercol::expected, 3), (QStringList{QString(), QString(), QString()}))
+        << "a handover without a count";
+    EXPECT_EQ(table.rows[1].value(handovercol::user), u"小李"_s);
+    EXPECT_EQ(table.expected, u"117.00"_s);
+    EXPECT_EQ(table.counted, u"114.50"_s);
+    EXPECT_EQ(table.difference, u"-2.50"_s);
+
+    const auto ofLi = readCashCounts(*f.db, march, u"小李"_s);
+    ASSERT_TRUE(ofLi);
+    EXPECT_EQ(handoverTable(*readHandoverRecords(*f.db, march, u"小李"_s), *ofLi).difference, u"0.00"_s);
+    const auto ofWang = readCashCounts(*f.db, march, u"小王"_s);
+    EXPECT_EQ(handoverTable(*readHandoverRecords(*f.db, march, u"小王"_s), *ofWang).difference, u"-2.50"_s);
 }
 
 // Three shifts on 7 March; purchases and transfers booked in some of them.
@@ -166,7 +207,7 @@ protected:
     {
         QList<QStringList> list;
         for (const QString& p : periods)
-            list.append({p, u"0.00"_s, u"0.00"_s, u"0.00"_s, u"0.00"_s, u"小王"_s, u"ID"_s});
+            list.append({p, u"0.00"_s, u"0.00"_s, u"0.00"_s, u"0.00"_s, {}, {}, {}, u"小王"_s, u"ID"_s});
         return list;
     }
 

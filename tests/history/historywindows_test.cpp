@@ -99,9 +99,17 @@ TEST_F(HandoverHistory, OpensOnTheCurrentMonthWithItsTotals)
     EXPECT_EQ(w->windowTitle(), u"交班情况查询"_s);
     EXPECT_EQ(labelText(w.get(), u"透明标签10"_s), u"2024-3-1 00:00:00  >>  2024-3-31 23:59:59"_s);
     EXPECT_EQ(ids(*w), (QStringList{u"JB202403071800r00"_s, u"JB20243795r3"_s}));
-    EXPECT_EQ(w->handoverList()->rows()->rows()[0],
-              (QStringList{evening, u"1234.50"_s, u"50.00"_s, u"5.00"_s, u"1289.50"_s, u"小王"_s,
-                           u"JB202403071800r00"_s, remark}));
+    EXPECT_EQ(w->handoverList()->rows()->rows()[0], (QStringList{evening,
+                                                                 u"1234.50"_s,
+                                                                 u"50.00"_s,
+                                                                 u"5.00"_s,
+                                                                 u"1289.50"_s,
+                                                                 {},
+                                                                 {},
+                                                                 {},
+                                                                 u"小王"_s,
+                                                                 u"JB202403071800r00"_s,
+                                                                 remark}));
     EXPECT_EQ(w->handoverList()->rows()->columns().last().header, u"备注"_s);
     EXPECT_EQ(labelText(w.get(), u"透明标签4"_s), u"1,242.00"_s);
     EXPECT_EQ(labelText(w.get(), u"透明标签5"_s), u"150.00"_s);
@@ -515,6 +523,21 @@ TEST_F(SalesQuery, FreeModeFiltersByTypeAndArticle)
     w->query();
     EXPECT_EQ(messages.texts(), QStringList{u"请注意开始日期和结束日期！"_s});
     EXPECT_EQ(w->detailList()->rows()->rows().size(), 2);
+}
+
+// The period's takings per 收款方式, of every article whatever the filters.
+TEST_F(SalesQuery, ShowsThePeriodsTakingsPerPaymentMethod)
+{
+    db().insertPayment({at(2024, 3, 7, 10), {}, u"小王"_s, 500, u"现金"_s, 500, 0});
+    db().insertPayment({at(2024, 3, 7, 11), {}, u"小王"_s, 500, u"微信"_s, 0, 0});
+    db().insertPayment({at(2024, 3, 8, 9), {}, u"小王"_s, 1500, u"微信"_s, 0, 0});
+    const auto w = window();
+    w->setDates(QDate(2024, 3, 7), QDate(2024, 3, 8));
+    w->query();
+    EXPECT_EQ(labelText(w.get(), u"收款方式合计"_s), u"现金 5.00元   微信 20.00元   支付宝 0.00元   其它 0.00元"_s);
+    w->setDates(QDate(2024, 3, 8), QDate(2024, 3, 8));
+    w->query();
+    EXPECT_EQ(labelText(w.get(), u"收款方式合计"_s), u"现金 0.00元   微信 15.00元   支付宝 0.00元   其它 0.00元"_s);
 }
 
 TEST_F(SalesQuery, SummaryViewIsRememberedAndPrintsGroupedByType)

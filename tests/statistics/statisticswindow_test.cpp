@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QDateEdit>
+#include <QLabel>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
@@ -78,6 +79,17 @@ TEST_F(StatisticsDesk, TodayCountsTodaysTrade)
     EXPECT_EQ(panel(w, u"画板4"_s), u"销售情况 销售数量: 销售金额: 销售利润: 5 件 15.00 元 5.00 元"_s);
     ASSERT_EQ(w.chart()->bars().size(), 1);
     EXPECT_DOUBLE_EQ(w.chart()->bars()[0].money, 15);
+}
+
+TEST_F(StatisticsDesk, ThePeriodsTakingsArePerPaymentMethod)
+{
+    f.db->insertPayment({at(2024, 3, 7, 9), {}, u"小王"_s, 1200, u"现金"_s, 1500, 300});
+    f.db->insertPayment({at(2024, 3, 7, 17), {}, u"小王"_s, 300, u"支付宝"_s, 0, 0});
+    f.db->insertPayment({at(2024, 2, 1, 12), {}, u"小王"_s, 600, u"微信"_s, 0, 0});
+    StatisticsWindow w(*f.db);
+    w.findChild<QPushButton*>(u"今日统计"_s)->click();
+    EXPECT_EQ(w.findChild<QLabel*>(u"收款方式合计"_s)->text(),
+              u"收款方式：  现金 12.00   微信 0.00   支付宝 3.00   其它 0.00"_s);
 }
 
 TEST_F(StatisticsDesk, APeriodShowsItsFiguresAndOneBarPerDay)
