@@ -8,6 +8,7 @@
 #include "maintenance/skins.h"
 #include "mainwindow.h"
 #include "singleinstance.h"
+#include "ui/accessiblepopups.h"
 #include "ui/messagebox.h"
 
 #include <QApplication>
@@ -28,6 +29,7 @@ void installChineseTranslation()
 int runApplication(const QString& startFolder, const QString& shippedFolder, const QString& rememberIn)
 {
     installChineseTranslation();
+    makePopupsAccessible();
     QApplication::setQuitOnLastWindowClosed(false);
     QString home = startFolder;
     // The first start: no database error, but a window that makes the shop or finds it.

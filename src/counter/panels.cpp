@@ -67,8 +67,9 @@ SalePanel::SalePanel(QWidget* parent) : QGroupBox(u"销售录入"_s, parent)
     name = value(this, u"标签24"_s, 62, 46, 120);
     caption(this, u"单 价："_s, 8, 68);
     price = value(this, u"标签18"_s, 62, 68, 120);
-    caption(this, u"购买数量："_s, 8, 92);
+    QLabel* quantityCaption = caption(this, u"购买数量："_s, 8, 92);
     quantity = new QComboBox(this);
+    quantityCaption->setBuddy(quantity); // a screen reader names the box by its caption
     quantity->setObjectName(u"组合框1"_s);
     quantity->setEditable(true);
     for (int i = 1; i <= 10; ++i)

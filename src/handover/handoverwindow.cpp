@@ -185,8 +185,9 @@ HandoverWindow::HandoverWindow(ShopDatabase& db, const Settings& settings, const
     connect(m_remark, &QLineEdit::textChanged, this, &HandoverWindow::updateRemarkBytes);
     updateRemarkBytes();
 
-    captionAt(this, u"用户名："_s, 12, 330, 60);
+    QLabel* successorCaption = captionAt(this, u"用户名："_s, 12, 330, 60);
     auto* successor = new SuccessorBox(m_db, this);
+    successorCaption->setBuddy(successor); // a screen reader names the box by its caption
     successor->setObjectName(u"用户名框"_s);
     successor->setEditable(true);
     successor->setGeometry(72, 328, 130, 24);
