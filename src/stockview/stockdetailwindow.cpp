@@ -187,9 +187,12 @@ void StockDetailWindow::showArticles(std::optional<QList<Article>> articles)
         showMessage(u"读取数据失败，查询失败！"_s, MessageIcon::Error, QMessageBox::Ok, kDefaultMessageTitle, this);
         return;
     }
-    // The value at the moving-average cost; the list is shown even when its read failed.
-    const std::optional<QHash<ArticleKey, double>> averages = averageCosts(m_db);
-    m_cost->setText(averages ? stockAtCostLine(stockAtCost(*articles, *averages)) : u"读取失败"_s);
+    // The value at the moving-average cost. The costs follow every purchase and sale the shop ever
+    // booked: they are worked out once, when the window opens, and value the stock of every later
+    // query. The list is shown even when their read failed.
+    if (!m_averages)
+        m_averages = averageCosts(m_db);
+    m_cost->setText(m_averages ? stockAtCostLine(stockAtCost(*articles, *m_averages)) : u"读取失败"_s);
     TextListModel& stock = *m_stock->rows();
     const QString selectedId = stock.cell(m_stock->currentRow(), stockcol::id);
     StockList list = tavrin::stockList(std::move(*articles));

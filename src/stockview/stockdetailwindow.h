@@ -3,6 +3,9 @@
 #include "stockdetail.h"
 
 #include <QDialog>
+#include <QHash>
+
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -31,7 +34,8 @@ public:
     TextList* warningList() const { return m_warnings; }
     QString totalsLine() const;
     QString warningCount() const;
-    // The value of the articles shown at the moving-average purchase cost, in total and per type.
+    // The value of the articles shown at the moving-average purchase cost (as it was when the window
+    // opened), in total and per type.
     QString costLine() const;
     // "补货单…": the reorder list of the warned articles, printed through this template.
     void setReorderTemplate(const QString& path) { m_reorderTemplate = path; }
@@ -58,6 +62,8 @@ private:
     QLabel* m_count;
     QLabel* m_cost;
     QString m_reorderTemplate;
+    // The cost of a piece of each article as the window opened (statistics/costing.h).
+    std::optional<QHash<std::pair<QString, QString>, double>> m_averages;
     StockTotals m_sums; // of the rows shown
 };
 
