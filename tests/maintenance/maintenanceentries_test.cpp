@@ -43,8 +43,8 @@ TEST(MaintenanceEntries, BackUpSellRestoreAndRefuseATextFile)
     ShopDatabase& db = *f.context->db;
     db.insertArticle({u"饮料"_s, u"可乐"_s, u"3"_s, 5, {}, {}});
 
-    // Back up through "数据备份".
-    const QString copy = QDir(f.context->folder.autoBackupFolder()).filePath(u"备份一.mdb"_s);
+    // Back up through "数据备份", into the folder of manual backups.
+    const QString copy = QDir(f.context->folder.file(u"bak/手动备份")).filePath(u"备份一.mdb"_s);
     run(w, u"数据备份"_s, [](QDialog* d) {
         d->findChild<QLineEdit*>(u"编辑框2"_s)->setText(u"备份一"_s);
         clickButton(d, u"开始备份"_s);
