@@ -191,13 +191,34 @@ BookCheck checkBooks(ShopDatabase& db, const QDateTime& now)
         result.lostBarcodes << code + u"（商品ID "_s + QString::number(id) + u"）"_s;
     const auto counts = db.allCashCounts();
     result.cashMismatches = cashCountMismatches(counts.value_or(QList<CashCountRow>{}));
-    if (!lost || !counts || !tx.commit()) {
+    const auto journal = db.wholeJournal();
+    result.journalBreaks = journalBreaks(journal.value_or(QList<JournalEntry>{}));
+    if (!lost || !counts || !journal || !tx.commit()) {
         result.readFailed = true;
         result.mismatches.clear();
         result.lostBarcodes.clear();
         result.cashMismatches.clear();
+        result.journalBreaks.clear();
     }
     return result;
+}
+
+QStringList journalBreaks(const QList<JournalEntry>& rows)
+{
+    QStringList breaks;
+    std::optional<QDateTime> previous;
+    for (const JournalEntry& e : rows) {
+        const QString id = u"ID "_s + QString::number(e.id) + u"："_s;
+        const auto time = parseStoreDateTimeText(e.timeText);
+        if (!time || e.action.isEmpty()) {
+            breaks << id + u"没有时间或操作"_s;
+            continue;
+        }
+        if (previous && *time < *previous)
+            breaks << id + dateTimeText(*time) + u" 早于前一条的 "_s + dateTimeText(*previous);
+        previous = time;
+    }
+    return breaks;
 }
 
 QStringList bookCheckReport(const BookCheck& check)
@@ -234,6 +255,11 @@ QStringList bookCheckReport(const BookCheck& check)
                                              : u"5 交班现金清点前后相接、差额相符：不符 "_s +
                                                    QString::number(check.cashMismatches.size()) + u" 处"_s);
     for (const QString& line : check.cashMismatches)
+        lines << u"    "_s + line;
+    lines << (check.journalBreaks.isEmpty() ? u"6 管理日志按时间先后记录：正确"_s
+                                            : u"6 管理日志按时间先后记录：不符 "_s +
+                                                  QString::number(check.journalBreaks.size()) + u" 处"_s);
+    for (const QString& line : check.journalBreaks)
         lines << u"    "_s + line;
     return lines;
 }

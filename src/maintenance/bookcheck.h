@@ -9,6 +9,7 @@ namespace tavrin {
 
 class ShopDatabase;
 struct CashCountRow;
+struct JournalEntry;
 
 // Whether the books of a shop add up: the figures kept on the articles and in the handover
 // snapshots against the detail rows of sales, purchases and transfers. Three rules, per article:
@@ -40,16 +41,21 @@ struct BookCheck {
     // Cash counts of handovers that do not add up: 差额 ≠ 实点现金 − 应有现金, 上交 ≠ 实点现金 −
     // 留存备用金, or a 上班留存 that is not the 留存备用金 of the count before it (0 before the first).
     QStringList cashMismatches;
+    // Rows of the owner's journal (管理日志) without a readable time or a kind, or written at a time
+    // before the row before them (a clock set back, or a row put in afterwards).
+    QStringList journalBreaks;
     bool addsUp() const
     {
         return !readFailed && damage.isEmpty() && foreign.isEmpty() && mismatches.isEmpty() && lostBarcodes.isEmpty() &&
-               cashMismatches.isEmpty();
+               cashMismatches.isEmpty() && journalBreaks.isEmpty();
     }
     QList<BookMismatch> of(BookRule rule) const;
 };
 
 // The cash counts (in the order of their handovers) that do not add up, one line each.
 QStringList cashCountMismatches(const QList<CashCountRow>& counts);
+// The breaks of the journal, one line each: "ID n：…".
+QStringList journalBreaks(const QList<JournalEntry>& rows);
 
 // A shop file is first given SQLite's full check and searched for triggers, views and tables that
 // are not the shop's own; a damaged file is not read any further.

@@ -73,6 +73,13 @@ std::optional<QList<JournalEntry>> ShopDatabase::journalEntries(const Period& pe
 std::optional<QList<JournalEntry>> ShopDatabase::wholeJournal()
 {
     QList<JournalEntry> rows;
+    // A shop file made before the journal was added and opened only for reading has none.
+    bool present = false;
+    if (!eachRow(u"journalTable", dialect::tableList(m_engine), {},
+                 [&present](const QSqlQuery& q) { present = present || q.value(0).toString() == u"管理日志"_s; }))
+        return std::nullopt;
+    if (!present)
+        return rows;
     if (!eachRow(u"wholeJournal", u"SELECT "_s + kJournalColumns + u" FROM 管理日志 ORDER BY ID"_s, {},
                  [&rows](const QSqlQuery& q) { rows << readJournal(q); }))
         return std::nullopt;

@@ -276,7 +276,8 @@ public:
     // Nothing when the read failed.
     std::optional<QList<JournalEntry>> journalEntries(const Period& period, const QString& user = {},
                                                       const QString& action = {});
-    // Every row, in the order they were written (a restore keeps them). Nothing when the read failed.
+    // Every row, in the order they were written (a restore keeps them). Nothing when the read failed;
+    // empty on a shop opened for reading that has no journal yet.
     std::optional<QList<JournalEntry>> wholeJournal();
     // The names that occur in the journal, sorted. Nothing when the read failed.
     std::optional<QStringList> journalUsers();

@@ -2,6 +2,7 @@
 // change whose row cannot be written is not booked at all.
 #include "counter/booking.h"
 #include "handover/handover.h"
+#include "maintenance/bookcheck.h"
 #include "maintenance/initialisation.h"
 #include "staff/ownerpassword.h"
 #include "staff/staffaccounts.h"
@@ -191,6 +192,46 @@ TEST(JournalText, KeepsOldAndNewDetailsButNeverAPassword)
     EXPECT_EQ(rows->at(0).newValue, u"售价 3.5 警告 6 规格 瓶"_s);
     for (const JournalEntry& e : *rows)
         EXPECT_FALSE(QString(e.object + e.oldValue + e.newValue).contains(u"8888"_s));
+}
+
+} // namespace
+} // namespace tavrin
+
+namespace tavrin {
+namespace {
+
+// The check of the books reads the journal too: a row out of time order or without a kind shows.
+TEST(JournalCheck, FindsRowsOutOfOrderOrWithoutTimeAndKind)
+{
+    auto row = [](qint64 id, const QString& time, const QString& action) {
+        JournalEntry e;
+        e.id = id;
+        e.timeText = time;
+        e.action = action;
+        return e;
+    };
+    EXPECT_TRUE(journalBreaks({row(1, u"2024-03-07 09:00:00"_s, journalkind::login),
+                               row(2, u"2024-03-07 09:00:00"_s, journalkind::articleEdited)})
+                    .isEmpty());
+    const QStringList found = journalBreaks({row(1, u"2024-03-07 09:00:00"_s, journalkind::login),
+                                             row(2, u"2024-03-06 18:00:00"_s, journalkind::staffDeleted),
+                                             row(3, {}, journalkind::login), row(4, u"2024-03-07 10:00:00"_s, {})});
+    ASSERT_EQ(found.size(), 3);
+    EXPECT_TRUE(found[0].startsWith(u"ID 2："_s));
+    EXPECT_TRUE(found[1].startsWith(u"ID 3："_s));
+
+    Fixture x;
+    ASSERT_TRUE(x.f.db);
+    {
+        FixedClock clock(at(2024, 3, 8, 10));
+        ASSERT_TRUE(x.db().journal(journalkind::login, u"小王"_s));
+        clock.set(at(2024, 3, 8, 9));
+        ASSERT_TRUE(x.db().journal(journalkind::articleEdited, u"饮料 可乐"_s));
+    }
+    const BookCheck check = checkBooks(x.db(), at(2024, 3, 8, 11));
+    EXPECT_FALSE(check.addsUp());
+    ASSERT_EQ(check.journalBreaks.size(), 1);
+    EXPECT_TRUE(bookCheckReport(check).contains(u"6 管理日志按时间先后记录：不符 1 处"_s));
 }
 
 } // namespace
