@@ -21,6 +21,7 @@ void MainWindow::connectMaintenanceEntries()
 {
     connect(menuEntry(u"软件设置"_s), &QAction::triggered, this, [this] {
         SettingsWindow window(m_context.folder, m_context.settings, m_context.session.bossMode, this);
+        window.setJournal(&*m_context.db);
         if (window.exec() == SettingsWindow::EndProgram && windowsLetProgramEnd()) {
             // Ending here keeps the counter notes as every other way out does.
             saveNotes();

@@ -37,4 +37,14 @@ QStringList journalKindChoices()
     return QStringList{kEveryone} + journalkind::all();
 }
 
+bool journalSettingChanges(ShopDatabase& db, const QList<SettingChange>& changes)
+{
+    ShopDatabase::Transaction booking(db);
+    bool ok = true;
+    for (const SettingChange& c : changes)
+        if (c.oldValue != c.newValue)
+            ok = ok && db.journal(journalkind::settingChanged, c.key, c.oldValue, c.newValue);
+    return booking.commit() && ok;
+}
+
 } // namespace tavrin

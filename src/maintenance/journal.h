@@ -43,4 +43,15 @@ QStringList journalPersonChoices(ShopDatabase& db);
 // The kinds the kind filter offers: kEveryone, then every kind.
 QStringList journalKindChoices();
 
+// One setting as it was and as it is now.
+struct SettingChange {
+    QString key;
+    QString oldValue;
+    QString newValue;
+};
+// Journals the settings that changed (修改设置, the key as 对象), all in one booking. Settings live
+// in a file of their own, so this follows their writing instead of sharing a booking with it.
+// False when the rows could not be written.
+bool journalSettingChanges(ShopDatabase& db, const QList<SettingChange>& changes);
+
 } // namespace tavrin

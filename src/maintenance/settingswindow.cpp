@@ -2,6 +2,7 @@
 
 #include "backup.h"
 #include "backupwindow.h"
+#include "journal.h"
 #include "store/settings.h"
 #include "store/shopfolder.h"
 #include "store/words.h"
@@ -143,6 +144,12 @@ void SettingsWindow::save()
         m_backupDays->setFocus();
         return;
     }
+    // What the settings were, for the journal.
+    const QStringView journaled[] = {keys::sortColumn, keys::mode, keys::autoBackupFolder, keys::autoBackupDays,
+                                     keys::saleMessage};
+    QList<SettingChange> changes;
+    for (const QStringView key : journaled)
+        changes.append({key.toString(), m_settings.read(key), {}});
     for (const auto& [button, value] : std::as_const(m_sorts)) {
         if (button->isChecked()) {
             m_settings.write(keys::sortColumn, value);
@@ -156,6 +163,10 @@ void SettingsWindow::save()
     m_settings.write(keys::autoBackupFolder, m_backupFolder->text());
     m_settings.write(keys::autoBackupDays, m_backupDays->text().trimmed());
     m_settings.write(keys::saleMessage, truthWord(m_saleMessage->isChecked()));
+    for (SettingChange& c : changes)
+        c.newValue = m_settings.read(c.key);
+    if (m_journal && !journalSettingChanges(*m_journal, changes))
+        qWarning("settings: the journal did not take the changed settings");
     const auto answer = showMessage(u"设置已保存，是否重新启动软件设置生效！"_s, MessageIcon::Question,
                                     QMessageBox::Yes | QMessageBox::No, kDefaultMessageTitle, this);
     done(answer == QMessageBox::Yes ? EndProgram : Saved);

@@ -9,6 +9,7 @@ class QRadioButton;
 
 namespace tavrin {
 
+class ShopDatabase;
 class ShopFolder;
 class Settings;
 
@@ -25,6 +26,8 @@ public:
     // Asks for a folder (title given); empty when cancelled. The platform's chooser by default.
     using FolderChooser = std::function<QString(QWidget* parent, const QString& title)>;
     void setFolderChooser(FolderChooser chooser) { m_chooseFolder = std::move(chooser); }
+    // The shop whose journal (管理日志) notes every setting the window changes; none by default.
+    void setJournal(ShopDatabase* db) { m_journal = db; }
 
 private:
     void save();
@@ -37,6 +40,7 @@ private:
     QLineEdit* m_backupDays;
     QCheckBox* m_saleMessage;
     FolderChooser m_chooseFolder;
+    ShopDatabase* m_journal = nullptr;
 };
 
 } // namespace tavrin

@@ -1,14 +1,22 @@
 // "操作日志查询": the owner's journal by period, person and kind, and its export.
+#include "dialogs.h"
 #include "maintenance/journal.h"
 #include "maintenance/journalwindow.h"
+#include "maintenance/settingswindow.h"
 #include "store/clock.h"
+#include "store/settings.h"
 #include "store/shopdatabase.h"
+#include "store/shopfolder.h"
 #include "testsupport.h"
 #include "ui/csvexport.h"
+#include "ui/messagebox.h"
 #include "ui/textlist.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QDir>
+#include <QLineEdit>
 
 #include <gtest/gtest.h>
 
@@ -69,6 +77,39 @@ TEST_F(JournalQueryWindow, ListsThePeriodAndFiltersByPersonAndKind)
     const QString csv = csvText(*list);
     EXPECT_TRUE(csv.startsWith(u"时间,用户名,操作,对象,原值,新值"_s)) << csv.toStdString();
     EXPECT_TRUE(csv.contains(u"交班,JB1,小王,小张"_s));
+}
+
+// The settings window journals each setting it changed, as it was and as it is.
+TEST(SettingsJournal, EveryChangedSettingIsJournaledWithOldAndNewValue)
+{
+    ShopFixture f;
+    ASSERT_TRUE(f.db);
+    ShopFolder folder{f.dir.path()};
+    ASSERT_TRUE(QDir().mkpath(folder.skinFolder()));
+    Settings settings{folder.settings()};
+    settings.write(keys::autoBackupDays, u"10"_s);
+    FixedClock clock(at(2024, 3, 8, 10));
+    MessageRecorder messages;
+    messages.answerWith(QMessageBox::No);
+    f.db->setJournalUser(u"BOSS"_s);
+
+    SettingsWindow window(folder, settings, true);
+    window.setJournal(f.db.get());
+    window.findChild<QLineEdit*>(u"编辑框2"_s)->setText(u"30"_s);
+    test::clickButton(&window, u"保存"_s);
+    const auto rows = f.db->journalEntries({at(2024, 3, 8), at(2024, 3, 9)}, {}, journalkind::settingChanged);
+    ASSERT_TRUE(rows);
+    bool days = false;
+    for (const JournalEntry& e : *rows) {
+        EXPECT_NE(e.oldValue, e.newValue) << "only what changed";
+        if (e.object == u"autobakdata"_s) {
+            days = true;
+            EXPECT_EQ(e.oldValue, u"10"_s);
+            EXPECT_EQ(e.newValue, u"30"_s);
+            EXPECT_EQ(e.user, u"BOSS"_s);
+        }
+    }
+    EXPECT_TRUE(days);
 }
 
 } // namespace
