@@ -256,9 +256,9 @@ QStringList bookCheckReport(const BookCheck& check)
                                                    QString::number(check.cashMismatches.size()) + u" 处"_s);
     for (const QString& line : check.cashMismatches)
         lines << u"    "_s + line;
-    lines << (check.journalBreaks.isEmpty() ? u"6 管理日志按时间先后记录：正确"_s
-                                            : u"6 管理日志按时间先后记录：不符 "_s +
-                                                  QString::number(check.journalBreaks.size()) + u" 处"_s);
+    lines << (check.journalBreaks.isEmpty()
+                  ? u"6 管理日志按时间先后记录：正确"_s
+                  : u"6 管理日志按时间先后记录：不符 "_s + QString::number(check.journalBreaks.size()) + u" 处"_s);
     for (const QString& line : check.journalBreaks)
         lines << u"    "_s + line;
     return lines;
