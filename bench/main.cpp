@@ -15,6 +15,7 @@
 #include "counterbench.h"
 #include "historybench.h"
 #include "largeshop.h"
+#include "ownerbench.h"
 #include "rawshop.h"
 #include "samerows.h"
 #include "scanbench.h"
@@ -485,7 +486,8 @@ int main(int argc, char** argv)
                                      checkStock(s.scratch, s.size.articles),
                                      checkStatistics(s.shop.path),
                                      checkHistory(s.shop.path),
-                                     checkStockView(s.shop.path)};
+                                     checkStockView(s.shop.path),
+                                     checkOwnerFigures(s.shop.path)};
     for (const CounterShop& c : counterShops)
         problems.push_back(checkCounter(c));
     problems.push_back(checkSearch(s.shop.path));
@@ -524,6 +526,9 @@ int main(int argc, char** argv)
     // The stock view and the purchase and transfer histories: within 2 times the bare queries.
     const std::vector<BenchPair> stockView = stockViewPairs(s.shop.path);
     registerBenchmarks(stockView);
+    // The owner's figures: the 明细 page of a year and the reorder list, within 2 times the bare reads.
+    const std::vector<BenchPair> owner = ownerPairs(s.shop.path);
+    registerBenchmarks(owner);
     // The quick search: a letter typed within a third of a refill.
     const std::vector<BenchPair> search = searchPairs(s.shop.path, s.size.articles);
     registerBenchmarks(search);
@@ -566,6 +571,10 @@ int main(int argc, char** argv)
     if (reporter.printTable(out, "the stock view and histories", "bare query", stockView, 2.0))
         std::fprintf(out, "baseline of the stock view: all articles read through the SQLite C API;\n"
                           "of the histories: the same rows read through the store, without the window.\n");
+    if (reporter.printTable(out, "the owner's figures", "bare read", owner, kOwnerTarget))
+        std::fprintf(out, "baseline of 明细: the purchase and sales rows up to the year's end read in the costing's\n"
+                          "order through the SQLite C API; of the reorder list: all articles and the last priced\n"
+                          "purchases read so.\n");
     if (reporter.printTable(out, "the quick search", "refill", search, 1.0 / 3.0))
         std::fprintf(out, "baseline: a goods refill with the search empty, in the same run.\n");
     if (reporter.printTable(out, "scans", "bare lookup", scans, 2.0))
