@@ -179,8 +179,8 @@ Booking bookCount(ShopDatabase& db, const QList<CountedArticle>& counts, const Q
             return fail(result, failedArticle, article->name);
         lines.append(saleLine(QString::number(c.id), article->name, numberText(difference), price, article->type));
     }
-    if (!lines.isEmpty() &&
-        !db.journal(journalkind::count, QString::number(lines.size()) + u" 种商品"_s, {}, countJournalText(lines)))
+    if (!lines.isEmpty() && !db.journalAs(user, journalkind::count, QString::number(lines.size()) + u" 种商品"_s, {},
+                                          countJournalText(lines)))
         return Booking::StockFailed;
     if (!recordPayment())
         return Booking::PaymentFailed;

@@ -83,8 +83,8 @@ HandoverResult bookHandover(ShopDatabase& db, const HandoverInput& input, const 
                 break;
         }
     }
-    ok = ok && db.resetShiftCounters() && db.journal(journalkind::handover, result.id, input.user, input.successor) &&
-         tx.commit();
+    ok = ok && db.resetShiftCounters() &&
+         db.journalAs(input.user, journalkind::handover, result.id, input.user, input.successor) && tx.commit();
     result.outcome = ok ? HandoverOutcome::HandedOver : HandoverOutcome::Failed;
     return result;
 }

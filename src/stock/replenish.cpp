@@ -60,8 +60,8 @@ TransferResult moveToBar(ShopDatabase& db, qint64 id, double pieces, const QStri
                             wholeNumber(done.barAfter),
                             user}))
         return done;
-    if (!db.journal(journalkind::moveToBar, article->type + u" "_s + article->name, article->bar,
-                    numberText(done.barAfter)))
+    if (!db.journalAs(user, journalkind::moveToBar, article->type + u" "_s + article->name, article->bar,
+                      numberText(done.barAfter)))
         return done;
     done.result = tx.commit() ? Transfer::Moved : Transfer::Failed;
     return done;

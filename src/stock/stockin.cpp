@@ -260,8 +260,8 @@ PurchaseBooking bookPurchases(ShopDatabase& db, const QList<QStringList>& lines,
             return fails(PurchaseBooking::DetailFailed);
     }
     current = -1;
-    if (!db.journal(journalkind::stockIn, barOnly ? u"吧台"_s : u"仓库"_s, {},
-                    QString::number(lines.size()) + u" 种商品 共 "_s + pendingTotalText(lines) + u" 元"_s))
+    if (!db.journalAs(user, journalkind::stockIn, barOnly ? u"吧台"_s : u"仓库"_s, {},
+                      QString::number(lines.size()) + u" 种商品 共 "_s + pendingTotalText(lines) + u" 元"_s))
         return fails(PurchaseBooking::DetailFailed);
     return tx.commit() ? PurchaseBooking::Booked : fails(PurchaseBooking::StockFailed);
 }

@@ -40,9 +40,15 @@ bool ShopDatabase::insertJournal(const JournalEntry& entry)
 bool ShopDatabase::journal(const QString& action, const QString& object, const QString& oldValue,
                            const QString& newValue)
 {
+    return journalAs(m_journalUser, action, object, oldValue, newValue);
+}
+
+bool ShopDatabase::journalAs(const QString& user, const QString& action, const QString& object, const QString& oldValue,
+                             const QString& newValue)
+{
     JournalEntry entry;
     entry.time = Clock::now();
-    entry.user = m_journalUser;
+    entry.user = user;
     entry.action = action;
     entry.object = object;
     entry.oldValue = oldValue;

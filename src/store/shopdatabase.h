@@ -272,6 +272,9 @@ public:
     // Writes a row by the journal user at Clock::now().
     bool journal(const QString& action, const QString& object, const QString& oldValue = {},
                  const QString& newValue = {});
+    // The same by user: a booking that names who handled it (经手) names him in the journal too.
+    bool journalAs(const QString& user, const QString& action, const QString& object, const QString& oldValue = {},
+                   const QString& newValue = {});
     // The rows of the period, optionally of one user and one kind, in the order they were written.
     // Nothing when the read failed.
     std::optional<QList<JournalEntry>> journalEntries(const Period& period, const QString& user = {},

@@ -177,6 +177,20 @@ const KindCase kKinds[] = {
 INSTANTIATE_TEST_SUITE_P(Journal, EveryKindOfChange, ::testing::ValuesIn(kKinds),
                          [](const auto& param) { return std::string(param.param.label); });
 
+TEST(JournalText, ABookingThatNamesWhoHandledItNamesHimInTheJournal)
+{
+    Fixture x;
+    ASSERT_TRUE(x.f.db);
+    x.db().setJournalUser(u"BOSS"_s);
+    ASSERT_EQ(moveToBar(x.db(), x.cola, 2, u"小李"_s).result, Transfer::Moved);
+    const auto rows = x.db().wholeJournal();
+    ASSERT_TRUE(rows);
+    ASSERT_EQ(rows->size(), 1);
+    EXPECT_EQ(rows->first().user, u"小李"_s);
+    EXPECT_EQ(rows->first().oldValue, u"10"_s) << "the bar stock before";
+    EXPECT_EQ(rows->first().newValue, u"12"_s) << "and after";
+}
+
 TEST(JournalText, KeepsOldAndNewDetailsButNeverAPassword)
 {
     FixedClock clock(at(2024, 3, 8, 10));
