@@ -1,4 +1,5 @@
 // Logins that cannot be guessed: five wrong passwords in a row lock an account for five minutes.
+#include "app/session.h"
 #include "staff/loginlock.h"
 #include "staff/ownerpassword.h"
 #include "store/clock.h"
@@ -94,6 +95,37 @@ TEST_F(LoginLock, TheOwnersPasswordLocksAlikeInBossModeAndAtTheLogin)
     EXPECT_EQ(rows->last().action, journalkind::bossModeOn);
     EXPECT_EQ(rows->last().user, u"小王"_s) << "boss mode is asked for in the session of the person logged in";
     EXPECT_EQ(rows->first().user, u"BOSS"_s) << "a login attempt is named by the account tried";
+}
+
+} // namespace
+} // namespace tavrin
+
+namespace tavrin {
+namespace {
+
+// The login itself: a locked account is refused even with the right password, until the lock ends.
+TEST(SessionLogin, IsRefusedWhileTheAccountIsLocked)
+{
+    ShopFixture f;
+    ASSERT_TRUE(f.db);
+    ASSERT_TRUE(f.db->insertStaff(u"小王"_s, u"1111"_s, {}, {}, {}));
+    FixedClock clock(at(2024, 3, 8, 10));
+    Session session;
+    for (int i = 0; i < kLoginAttempts - 1; ++i)
+        EXPECT_EQ(session.login(*f.db, u"小王"_s, u"9999"_s), LoginResult::WrongStaffPassword);
+    EXPECT_EQ(session.login(*f.db, u"小王"_s, u"9999"_s), LoginResult::Locked);
+    EXPECT_EQ(session.lockedUntil, at(2024, 3, 8, 10, 5));
+    EXPECT_EQ(session.login(*f.db, u"小王"_s, u"1111"_s), LoginResult::Locked);
+    EXPECT_FALSE(session.loggedIn());
+    EXPECT_EQ(session.login(*f.db, u"BOSS"_s, u"168"_s), LoginResult::LoggedIn) << "other accounts log in";
+
+    clock.set(at(2024, 3, 8, 10, 5));
+    EXPECT_EQ(session.login(*f.db, u"小王"_s, u"1111"_s), LoginResult::LoggedIn);
+    const auto rows = f.db->wholeJournal();
+    ASSERT_TRUE(rows);
+    EXPECT_EQ(rows->last().action, journalkind::login);
+    EXPECT_EQ(rows->last().user, u"小王"_s);
+    EXPECT_EQ(f.db->journalUser(), u"小王"_s) << "the changes that follow are his";
 }
 
 } // namespace
