@@ -406,12 +406,12 @@ HandoverDetailWindow::HandoverDetailWindow(bool barOnly, const HandoverDetailHea
     if (heading.cash) {
         const CashCountRow& c = *heading.cash;
         cashLine = u"现金清点：上班留存 "_s + fenText(c.floatIn) + u"  应有现金 "_s + fenText(c.expected) +
-                   u"  实点现金 "_s + fenText(c.counted) + u"  差额 "_s + fenText(c.difference) + u"  留存备用金 "_s +
-                   fenText(c.floatOut) + u"  上交 "_s + fenText(c.handedIn);
+                   u"  实点现金 "_s + fenText(c.counted) + u"  差额 "_s + fenText(c.difference);
         QStringList parts;
         for (const QString& part : c.denominations.split(u' ', Qt::SkipEmptyParts))
             parts << part.section(u':', 0, 0) + u"元×"_s + part.section(u':', 1);
-        piecesLine = parts.isEmpty() ? u"面额：未按面额清点"_s : u"面额："_s + parts.join(u"  "_s);
+        piecesLine = u"留存备用金 "_s + fenText(c.floatOut) + u"  上交 "_s + fenText(c.handedIn) + u"  "_s +
+                     (parts.isEmpty() ? u"面额：未按面额清点"_s : u"面额："_s + parts.join(u"  "_s));
     }
     QLabel* cash = labelAt(this, cashLine, 8, 484, 570, u"现金清点"_s);
     cash->setStyleSheet(heading.cash && heading.cash->difference < 0 ? u"color: #c00000;"_s : u"color: #1d3f6e;"_s);

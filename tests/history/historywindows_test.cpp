@@ -282,6 +282,30 @@ TEST_F(HandoverHistory, DetailShowsTheRemarkOfTheHandover)
     }
 }
 
+// The detail shows the cash count of its handover with the denominations, or that there was none.
+TEST_F(HandoverHistory, DetailShowsTheCashCountWithItsDenominations)
+{
+    ASSERT_TRUE(f.context->db->insertCashCount(
+        {u"JB202403071800r00"_s, 5000, 30000, 29800, -200, 5000, 24800, u"100:2 50:1 20:2 5:1 1:3"_s}));
+    const auto w = window();
+    const std::pair<QString, QStringList> cases[] = {
+        {u"JB202403071800r00"_s,
+         {u"现金清点：上班留存 50.00  应有现金 300.00  实点现金 298.00  差额 -2.00"_s,
+          u"留存备用金 50.00  上交 248.00  面额：100元×2  50元×1  20元×2  5元×1  1元×3"_s}},
+        {u"JB20243795r3"_s, {u"现金清点：未清点"_s, QString()}},
+    };
+    for (const auto& [id, shown] : cases) {
+        w->handoverList()->selectRow(static_cast<int>(ids(*w).indexOf(id)));
+        QStringList seen;
+        onNextDialog([&seen](QDialog* d) {
+            seen = {labelText(d, u"现金清点"_s), labelText(d, u"面额明细"_s)};
+            d->reject();
+        });
+        w->openDetail();
+        EXPECT_EQ(seen, shown) << id.toStdString();
+    }
+}
+
 // A read that fails says so and leaves the lists as they were; no window opens on it.
 TEST_F(HandoverHistory, AFailedReadSaysSoAndKeepsTheLists)
 {
