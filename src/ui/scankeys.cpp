@@ -10,11 +10,21 @@
 
 namespace tavrin {
 
-std::optional<QString> ScanKeyReader::key(const QKeyEvent& key)
+qint64 ScanKeyReader::timeOf(const QKeyEvent& key)
 {
     if (!m_clock.isValid())
         m_clock.start();
-    const qint64 now = key.timestamp() != 0 ? static_cast<qint64>(key.timestamp()) : m_clock.elapsed();
+    return key.timestamp() != 0 ? static_cast<qint64>(key.timestamp()) : m_clock.elapsed();
+}
+
+bool ScanKeyReader::endsScan(const QKeyEvent& key)
+{
+    return (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) && m_recogniser.endsScan(timeOf(key));
+}
+
+std::optional<QString> ScanKeyReader::key(const QKeyEvent& key)
+{
+    const qint64 now = timeOf(key);
     if (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter)
         return m_recogniser.enter(now);
     const QString text = key.text();

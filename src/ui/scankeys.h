@@ -22,9 +22,14 @@ public:
     // gives it, so that the time the program took for the keys before does not count; a steady
     // clock where no time comes with it. A scanner's Shift for capital letters keeps the run going.
     std::optional<QString> key(const QKeyEvent& key);
+    // Whether this key is an Enter that would end a scan (asked with the ShortcutOverride event
+    // that comes before the key press, so that an Enter shortcut can let a scanner's Enter pass).
+    bool endsScan(const QKeyEvent& key);
     void reset() { m_recogniser.reset(); }
 
 private:
+    qint64 timeOf(const QKeyEvent& key);
+
     ScanRecogniser m_recogniser;
     QElapsedTimer m_clock;
 };

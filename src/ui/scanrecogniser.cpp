@@ -10,9 +10,14 @@ void ScanRecogniser::character(QChar c, qint64 atMs)
     m_last = atMs;
 }
 
+bool ScanRecogniser::endsScan(qint64 atMs) const
+{
+    return m_run.size() >= kMinLength && atMs - m_last <= kGapMs;
+}
+
 std::optional<QString> ScanRecogniser::enter(qint64 atMs)
 {
-    const bool scan = m_run.size() >= kMinLength && atMs - m_last <= kGapMs;
+    const bool scan = endsScan(atMs);
     const QString code = m_run;
     reset();
     if (!scan)

@@ -22,6 +22,9 @@ public:
     // Enter pressed at atMs: the code when the run before it was a scan, else nothing (the Enter is
     // the person's). Either way the run ends.
     std::optional<QString> enter(qint64 atMs);
+    // Whether an Enter at atMs would end a scan, the run left as it is: a window's own Enter (a
+    // shortcut, a default button) can step aside for a scanner's before the key is delivered.
+    bool endsScan(qint64 atMs) const;
     // Any other key ends the run.
     void reset();
     // The characters of the run so far (they reach the window that has the focus as well).

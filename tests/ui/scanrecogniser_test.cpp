@@ -56,7 +56,10 @@ TEST_P(ScanTiming, KeysMakeAScanOrTyping)
     for (const Key& k : GetParam().keys) {
         now += k.after;
         if (k.key == '\n') {
-            if (const auto code = recogniser.enter(now))
+            const bool endsScan = recogniser.endsScan(now);
+            const auto code = recogniser.enter(now);
+            EXPECT_EQ(endsScan, code.has_value()) << "asked before the Enter";
+            if (code)
                 scans.push_back(*code);
         } else if (k.key == '\x1b') {
             recogniser.reset();
