@@ -392,5 +392,47 @@ TEST_F(HandoverDesk, TheCashCountIsCheckedShownAndHandedOverWithTheFloat)
     EXPECT_TRUE((*second)->denominations.isEmpty());
 }
 
+// Enter steps through the count down to the remark; the setting cashnet decides which other
+// income the drawer should hold; an empty count hands over without a count and prints none.
+TEST_F(HandoverDesk, TheCountIsTypedFromTheKeyboardAndCashnetChoosesTheIncomeInCash)
+{
+    f.context->settings.write(keys::cashNet, u"点卡收入"_s);
+    MessageRecorder messages;
+    ASSERT_TRUE(inHandoverWindow([](QDialog* d) {
+        auto box = [d](const QString& name) { return d->findChild<QLineEdit*>(name); };
+        auto label = [d](const QString& name) { return d->findChild<QLabel*>(name)->text(); };
+        box(u"编辑框1"_s)->setText(u"5"_s);
+        box(u"编辑框2"_s)->setText(u"2"_s);
+        EXPECT_EQ(label(u"应有现金"_s), u"9.50元"_s) << "the fees are not taken in cash here";
+        box(u"面额5元张数"_s)->setText(u"1"_s);
+        const std::pair<QString, QString> steps[] = {
+            {u"面额100元张数"_s, u"面额50元张数"_s},  {u"面额50元张数"_s, u"面额20元张数"_s},
+            {u"面额0.5元张数"_s, u"面额0.1元张数"_s}, {u"面额0.1元张数"_s, u"留存备用金"_s}, // 实点现金 is the sum
+            {u"留存备用金"_s, u"编辑框3"_s},
+        };
+        for (const auto& [from, to] : steps) {
+            QLineEdit* at = box(from);
+            at->setFocus();
+            QTest::keyClick(at, Qt::Key_Return);
+            ASSERT_TRUE(d->focusWidget()) << from.toStdString();
+            EXPECT_EQ(d->focusWidget()->objectName(), to) << from.toStdString();
+        }
+        // Emptied again, the count is left out: the handover goes on as without one.
+        box(u"面额5元张数"_s)->clear();
+        EXPECT_TRUE(box(u"实点现金"_s)->text().isEmpty());
+        EXPECT_FALSE(box(u"实点现金"_s)->isReadOnly());
+        d->findChild<QCheckBox*>(u"选择框3"_s)->setChecked(true);
+        const QString receipt = d->findChild<QPlainTextEdit*>(u"超级编辑框1"_s)->toPlainText();
+        EXPECT_TRUE(receipt.contains(u"商品现金："_s)) << receipt.toStdString();
+        EXPECT_FALSE(receipt.contains(u"实点现金："_s)) << receipt.toStdString();
+        d->findChild<QComboBox*>(u"用户名框"_s)->setEditText(u"小李"_s);
+        box(u"密码框"_s)->setText(u"2222"_s);
+        clickButton(d, u"确 定"_s);
+    }));
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(u'\n').toStdString();
+    ASSERT_EQ(f.context->session.user, u"小李"_s);
+    EXPECT_FALSE(f.context->db->cashCount(u"JB202403081000r00"_s).value());
+}
+
 } // namespace
 } // namespace tavrin
