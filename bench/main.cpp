@@ -535,6 +535,8 @@ int main(int argc, char** argv)
     // A scan: within 2 times the bare lookup of its code.
     const std::vector<BenchPair> scans = scanPairs(scanShop);
     registerBenchmarks(scans);
+    const std::vector<BenchPair> scanOrClick = scanClickPairs(scanShop);
+    registerBenchmarks(scanOrClick);
     // The store on a server: within 1.5 times libpq, beside the same on the shop file.
     const std::vector<ServerBench> server = serverBenchmarks(s.shop.path, s.scratch, s.size.articles);
     registerServerBenchmarks(server);
@@ -579,6 +581,8 @@ int main(int argc, char** argv)
         std::fprintf(out, "baseline: a goods refill with the search empty, in the same run.\n");
     if (reporter.printTable(out, "scans", "bare lookup", scans, 2.0))
         std::fprintf(out, "baseline: the code's article read by the code's key through the SQLite C API.\n");
+    if (reporter.printTable(out, "a scan against a double click", "by hand", scanOrClick, 2.0))
+        std::fprintf(out, "baseline: the same article's row selected and put into the cart as a double click does.\n");
     printServerTable(out, server, [&reporter](const std::string& name) { return reporter.runTime(name); });
     return 0;
 }

@@ -10,6 +10,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QHash>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -135,6 +136,7 @@ public:
 
     bool isReady() const { return m_desk != nullptr; }
     ShopDatabase& db() { return *m_db; }
+    TextList& goods() { return *m_goods; }
     CounterDesk& desk() { return *m_desk; }
 
     // The keys of the code as a scanner types them, a few milliseconds apart; a pause before it.
@@ -219,6 +221,7 @@ void scanToCart(benchmark::State& state, const QString& shop)
     MessageRecorder messages;
     const QStringList codes = sellableCodes(counter.db());
     qsizetype next = 0;
+    int failures = 0;
     for (auto _ : state) {
         counter.scan(codes[next++ % codes.size()]);
         QCoreApplication::processEvents();
@@ -227,11 +230,48 @@ void scanToCart(benchmark::State& state, const QString& shop)
         counter.desk().cancelSale();
         QCoreApplication::processEvents();
         state.ResumeTiming();
-        if (!carted) {
-            state.SkipWithError("a scan did not put its article into the cart");
-            break;
-        }
+        failures += carted ? 0 : 1;
     }
+    // Said after the loop, so that every repetition runs the same number of iterations.
+    if (failures > 0)
+        state.SkipWithError("a scan did not put its article into the cart");
+    state.SetLabel(codesLabel(codes.size()));
+}
+
+// The same article put into the cart by hand: its row selected and added, as a double click on the
+// goods list does, then one round of events.
+void clickToCart(benchmark::State& state, const QString& shop)
+{
+    ScanCounter counter(shop);
+    if (!counter.isReady()) {
+        state.SkipWithError("cannot set up the counter");
+        return;
+    }
+    MessageRecorder messages;
+    const QStringList codes = sellableCodes(counter.db());
+    QHash<qint64, int> rowOf;
+    const TextListModel& rows = *counter.goods().rows();
+    for (int r = 0; r < rows.rowCount(); ++r)
+        rowOf.insert(rows.cell(r, goods::id).toLongLong(), r);
+    QList<int> codeRows;
+    for (const QString& code : codes)
+        codeRows << rowOf.value(counter.db().articleOfBarcode(code).value_or(0), -1);
+    qsizetype next = 0;
+    int failures = 0;
+    for (auto _ : state) {
+        counter.goods().selectRow(codeRows[next++ % codeRows.size()]);
+        counter.desk().addToCart();
+        QCoreApplication::processEvents();
+        state.PauseTiming();
+        const bool carted = counter.desk().cart().size() == 1 && messages.texts().isEmpty();
+        counter.desk().cancelSale();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+        failures += carted ? 0 : 1;
+    }
+    // Said after the loop, so that every repetition runs the same number of iterations.
+    if (failures > 0)
+        state.SkipWithError("a double click did not put its article into the cart");
     state.SetLabel(codesLabel(codes.size()));
 }
 
@@ -245,6 +285,13 @@ std::vector<BenchPair> scanPairs(const QString& shop)
         {"scan_to_cart", "a scan through to the cart line", "desk",
          [shop](benchmark::State& s) { scanToCart(s, shop); }, [shop](benchmark::State& s) { lookupRaw(s, shop); }},
     };
+}
+
+std::vector<BenchPair> scanClickPairs(const QString& shop)
+{
+    return {{"scan_or_click", "a scan through to the cart line", "scan",
+             [shop](benchmark::State& s) { scanToCart(s, shop); },
+             [shop](benchmark::State& s) { clickToCart(s, shop); }}};
 }
 
 QString addScanCodes(const QString& shop)

@@ -21,6 +21,12 @@ namespace tavrin::bench {
 // Target: within 2 times the bare lookup.
 std::vector<BenchPair> scanPairs(const QString& shop);
 
+// The scan through to the cart line beside the same article put into the cart by hand, in the same
+// run: its goods row selected and CounterDesk::addToCart() called, as a double click does, then one
+// round of events (scan_or_click/scan and scan_or_click/raw). Both draw the list and the cart, which
+// the bare lookup does not; the scan adds its keys, the lookup and finding the row. Target: within 2 times.
+std::vector<BenchPair> scanClickPairs(const QString& shop);
+
 // Gives every article of the shop two codes (a can and a tray) in one booking; empty when done,
 // otherwise what went wrong.
 QString addScanCodes(const QString& shop);
