@@ -13,7 +13,6 @@
 #include <sqlite3.h>
 
 #include <cmath>
-#include <cstring>
 #include <optional>
 
 using namespace Qt::Literals::StringLiterals;
@@ -29,8 +28,8 @@ Period costYear()
 
 // The store's statements, word for word.
 constexpr const char* kMovements =
-    "SELECT 时间, 0, 类型, 商品名称, 数量, 总价, 经手, rowid FROM 入货详细表 WHERE 时间 <= ? "
-    "UNION ALL SELECT 时间, 1, 类型, 商品名称, 数量, 总价, 经手, rowid FROM 销售明细表 "
+    "SELECT 时间, 0, 类型, 商品名称, 数量, 总价, 经手, rowid, 时间 >= ? FROM 入货详细表 WHERE 时间 <= ? "
+    "UNION ALL SELECT 时间, 1, 类型, 商品名称, 数量, 总价, 经手, rowid, 时间 >= ? FROM 销售明细表 "
     "WHERE 时间 <= ? ORDER BY 1, 2, 8";
 constexpr const char* kArticles =
     "SELECT ID,类型,商品名称,预设售价,警告,规格,备注,库存,吧台,销售数量,进货,加货,入货单价 FROM 销售主表 ORDER BY ID";
@@ -88,16 +87,15 @@ std::optional<RawYear> rawMovements(RawShop& raw)
     const QByteArray from = storeDateTimeText(costYear().from).toUtf8();
     const QByteArray to = storeDateTimeText(costYear().to).toUtf8();
     RawYear year;
-    const bool ok = raw.run(kMovements, {to, to}, [&](sqlite3_stmt* s) {
+    const bool ok = raw.run(kMovements, {from, to, from, to}, [&](sqlite3_stmt* s) {
         ++year.rows;
-        const auto* time = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
         const int sale = sqlite3_column_int(s, 1);
         benchmark::DoNotOptimize(sqlite3_column_text(s, 2));
         benchmark::DoNotOptimize(sqlite3_column_text(s, 3));
         const double pieces = sqlite3_column_double(s, 4);
         const double total = sqlite3_column_double(s, 5);
         benchmark::DoNotOptimize(sqlite3_column_text(s, 6));
-        if (sale == 1 && time && std::strcmp(time, from.constData()) >= 0) {
+        if (sale == 1 && sqlite3_column_int(s, 8) != 0) {
             year.pieces += pieces;
             year.takings += std::llround(total * 100);
         }

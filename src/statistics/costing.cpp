@@ -31,17 +31,18 @@ MovingAverageCost::MovingAverageCost(const QList<Article>& articles)
         m_startFen.insert({a.type, a.name}, readNumber(a.purchasePrice) * 100);
 }
 
-MovingAverageCost::State& MovingAverageCost::state(const ArticleKey& article)
+qsizetype MovingAverageCost::stateIndex(const ArticleKey& article)
 {
-    auto it = m_states.find(article);
-    if (it == m_states.end())
-        it = m_states.insert(article, State{m_startFen.value(article), 0});
+    auto it = m_index.constFind(article);
+    if (it == m_index.cend()) {
+        it = m_index.insert(article, m_states.size());
+        m_states.append(State{m_startFen.value(article), 0});
+    }
     return *it;
 }
 
-void MovingAverageCost::purchase(const ArticleKey& article, double pieces, double total)
+void MovingAverageCost::buy(State& s, double pieces, double total)
 {
-    State& s = state(article);
     if (pieces > 0) {
         // Pieces sold short were costed when they were sold; the held stock cannot be below none.
         const double held = std::max(s.stock, 0.0);
@@ -50,47 +51,68 @@ void MovingAverageCost::purchase(const ArticleKey& article, double pieces, doubl
     s.stock += pieces;
 }
 
-qint64 MovingAverageCost::sale(const ArticleKey& article, double pieces)
+qint64 MovingAverageCost::sell(State& s, double pieces)
 {
-    State& s = state(article);
     s.stock -= pieces;
     return static_cast<qint64>(std::llround(pieces * s.averageFen));
 }
 
+void MovingAverageCost::purchase(const ArticleKey& article, double pieces, double total)
+{
+    buy(m_states[stateIndex(article)], pieces, total);
+}
+
+qint64 MovingAverageCost::sale(const ArticleKey& article, double pieces)
+{
+    return sell(m_states[stateIndex(article)], pieces);
+}
+
+qint64 MovingAverageCost::apply(const StockMovement& m)
+{
+    const auto number = static_cast<qsizetype>(m.articleNumber);
+    if (number >= m_byNumber.size())
+        m_byNumber.resize(number + 1, -1);
+    qsizetype& index = m_byNumber[number];
+    if (index < 0)
+        index = stateIndex({m.type, m.name});
+    State& s = m_states[index];
+    if (m.purchase) {
+        buy(s, m.quantity, m.total);
+        return 0;
+    }
+    return sell(s, m.quantity);
+}
+
 double MovingAverageCost::averageFen(const ArticleKey& article) const
 {
-    const auto it = m_states.constFind(article);
-    return it != m_states.cend() ? it->averageFen : m_startFen.value(article);
+    const auto it = m_index.constFind(article);
+    return it != m_index.cend() ? m_states[*it].averageFen : m_startFen.value(article);
 }
 
 double MovingAverageCost::stock(const ArticleKey& article) const
 {
-    return m_states.value(article).stock;
+    const auto it = m_index.constFind(article);
+    return it != m_index.cend() ? m_states[*it].stock : 0;
 }
 
 // ---------------------------------------------------------------- the period's sales at cost
 
 std::optional<SalesAtCost> salesAtCost(ShopDatabase& db, const Period& period)
 {
-    const QString from = storeDateTimeText(period.from);
     SalesAtCost result;
-    QHash<std::pair<ArticleKey, QString>, qsizetype> index;
+    // The period's sales of one article by one member of staff, by the numbers of the read.
+    QHash<qint64, qsizetype> index;
     MovingAverageCost costs;
     const std::optional<bool> ok = db.checkedRead([&] {
         const QList<Article> articles = db.articles();
         costs = MovingAverageCost(articles);
         for (const Article& a : articles)
             result.averageFen.insert({a.type, a.name}, 0);
-        return db.stockMovements(period.to, [&](const StockMovement& m) {
-            const ArticleKey key{m.type, m.name};
-            if (m.purchase) {
-                costs.purchase(key, m.quantity, m.total);
+        return db.stockMovements(period, [&](const StockMovement& m) {
+            const qint64 cost = costs.apply(m);
+            if (m.purchase || !m.inPeriod)
                 return;
-            }
-            const qint64 cost = costs.sale(key, m.quantity);
-            if (m.time < from)
-                return;
-            const std::pair<ArticleKey, QString> group{key, m.user};
+            const qint64 group = (static_cast<qint64>(m.articleNumber) << 32) | static_cast<quint32>(m.userNumber);
             auto it = index.constFind(group);
             if (it == index.cend()) {
                 it = index.insert(group, result.sales.size());
@@ -180,12 +202,9 @@ std::optional<QHash<ArticleKey, double>> averageCosts(ShopDatabase& db)
     const std::optional<bool> ok = db.checkedRead([&] {
         articles = db.articles();
         costs = MovingAverageCost(articles);
-        return db.stockMovements(Clock::now(), [&costs](const StockMovement& m) {
-            if (m.purchase)
-                costs.purchase({m.type, m.name}, m.quantity, m.total);
-            else
-                costs.sale({m.type, m.name}, m.quantity);
-        });
+        // Everything booked up to now; none of it counts as a period here.
+        const Period history{Clock::now().addYears(1000), Clock::now()};
+        return db.stockMovements(history, [&costs](const StockMovement& m) { costs.apply(m); });
     });
     if (!ok || !*ok)
         return std::nullopt;

@@ -38,6 +38,9 @@ public:
     void purchase(const ArticleKey& article, double pieces, double total);
     // The cost of the pieces sold, in whole fen (negative for a return).
     qint64 sale(const ArticleKey& article, double pieces);
+    // A purchase or sale of the store's ordered read, its article found by its number in that read
+    // (one read per costing): the cost of a sale, 0 for a purchase.
+    qint64 apply(const StockMovement& movement);
     // The cost of one piece now, in fen (not rounded).
     double averageFen(const ArticleKey& article) const;
     // The pieces bought less the pieces sold so far.
@@ -48,10 +51,14 @@ private:
         double averageFen = 0;
         double stock = 0;
     };
-    State& state(const ArticleKey& article);
+    static void buy(State& s, double pieces, double total);
+    static qint64 sell(State& s, double pieces);
+    qsizetype stateIndex(const ArticleKey& article);
 
     QHash<ArticleKey, double> m_startFen;
-    QHash<ArticleKey, State> m_states;
+    QList<State> m_states;
+    QHash<ArticleKey, qsizetype> m_index;
+    QList<qsizetype> m_byNumber; // article number of the read → state, -1 until met
 };
 
 // The sales of one article by one member of staff in a period, at the moving-average cost.

@@ -243,8 +243,12 @@ struct StockValue {
 
 // One purchase (入货详细表) or sale (销售明细表) as the costing reads them, in the order of 时间.
 struct StockMovement {
-    QString time; // 时间 as stored
     bool purchase = false;
+    bool inPeriod = false; // 时间 at or after the start of the period read
+    // Numbers of the texts within one read: equal type and name, equal article number; equal 经手,
+    // equal user number (from 0 up, in the order met).
+    int articleNumber = 0;
+    int userNumber = 0;
     QString type;
     QString name;
     double quantity = 0; // 数量, negative for a return

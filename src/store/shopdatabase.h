@@ -303,9 +303,10 @@ public:
     std::optional<StockValue> stockValue();
     // Sales money per day of the period, for the days that have sales, by day.
     std::optional<QList<DaySales>> dailySales(const Period& period);
-    // Every purchase and sale booked up to until, in one ordered pass: by 时间, a purchase before a
-    // sale of the same moment, then in the order they were booked. False when the statement failed.
-    bool stockMovements(const QDateTime& until, const std::function<void(const StockMovement&)>& row);
+    // Every purchase and sale booked up to the end of the period, in one ordered pass: by 时间, a
+    // purchase before a sale of the same moment, then in the order they were booked; each marked
+    // whether it lies in the period. False when the statement failed.
+    bool stockMovements(const Period& period, const std::function<void(const StockMovement&)>& row);
     // The last priced purchase (总价 above 0) of every article that has one, in the order of time;
     // of several at that last moment all come, the one booked last at the end.
     std::optional<QList<LastPurchase>> lastPurchases();

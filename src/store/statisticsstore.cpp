@@ -5,6 +5,9 @@
 
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -87,32 +90,56 @@ std::optional<QList<DaySales>> ShopDatabase::dailySales(const Period& period)
 namespace {
 
 // Purchases first at one moment, then in the order of booking; the rowid keeps that order on both
-// kinds of database.
+// kinds of database. Column 8 tells a row of the period from an earlier one.
 const QString kStockMovements =
-    u"SELECT 时间, 0, 类型, 商品名称, 数量, 总价, 经手, rowid FROM 入货详细表 WHERE 时间 <= ? "
-    u"UNION ALL SELECT 时间, 1, 类型, 商品名称, 数量, 总价, 经手, rowid FROM 销售明细表 "
+    u"SELECT 时间, 0, 类型, 商品名称, 数量, 总价, 经手, rowid, 时间 >= ? FROM 入货详细表 WHERE 时间 <= ? "
+    u"UNION ALL SELECT 时间, 1, 类型, 商品名称, 数量, 总价, 经手, rowid, 时间 >= ? FROM 销售明细表 "
     u"WHERE 时间 <= ? ORDER BY 1, 2, 8"_s;
+
+// The numbers of the texts of one read: each distinct text (or type and name) gets the next one.
+class TextNumbers {
+public:
+    // The number of the bytes, and whether they are new.
+    std::pair<int, bool> number(const std::string& bytes)
+    {
+        if (const auto it = m_numbers.find(bytes); it != m_numbers.end())
+            return {it->second, false};
+        const int next = static_cast<int>(m_numbers.size());
+        m_numbers.emplace(bytes, next);
+        return {next, true};
+    }
+
+private:
+    std::unordered_map<std::string, int> m_numbers;
+};
 
 } // namespace
 
-bool ShopDatabase::stockMovements(const QDateTime& until, const std::function<void(const StockMovement&)>& row)
+bool ShopDatabase::stockMovements(const Period& period, const std::function<void(const StockMovement&)>& row)
 {
     // The costing reads the whole history of the shop, a million rows in a large one: on a file
     // they are read straight from the connection's SQLite handle, with the statement kept for the
-    // run, as the articles are (articlestore.cpp).
-    const QString bound = storeDateTimeText(until);
+    // run, as the articles are (articlestore.cpp). The texts of a row are made once per distinct
+    // article and member of staff.
+    const QString from = storeDateTimeText(period.from);
+    const QString to = storeDateTimeText(period.to);
     StockMovement m;
+    TextNumbers articles;
+    TextNumbers users;
     if (onServer())
-        return eachRow(u"stockMovements", kStockMovements, {bound, bound}, [&m, &row](const QSqlQuery& q) {
-            m.time = q.value(0).toString();
-            m.purchase = q.value(1).toInt() == 0;
-            m.type = q.value(2).toString();
-            m.name = q.value(3).toString();
-            m.quantity = q.value(4).toDouble();
-            m.total = q.value(5).toDouble();
-            m.user = q.value(6).toString();
-            row(m);
-        });
+        return eachRow(u"stockMovements", kStockMovements, {from, to, from, to},
+                       [&m, &row, &articles, &users](const QSqlQuery& q) {
+                           m.purchase = q.value(1).toInt() == 0;
+                           m.type = q.value(2).toString();
+                           m.name = q.value(3).toString();
+                           m.quantity = q.value(4).toDouble();
+                           m.total = q.value(5).toDouble();
+                           m.user = q.value(6).toString();
+                           m.inPeriod = q.value(8).toBool();
+                           m.articleNumber = articles.number(QString(m.type + u'\x1f' + m.name).toStdString()).first;
+                           m.userNumber = users.number(m.user.toStdString()).first;
+                           row(m);
+                       });
     if (faulted(u"stockMovements") || !usable()) {
         failStatement();
         return false;
@@ -129,32 +156,47 @@ bool ShopDatabase::stockMovements(const QDateTime& until, const std::function<vo
             return false;
         }
     }
-    const QByteArray boundBytes = bound.toUtf8();
-    for (int i = 1; i <= 2; ++i)
-        sqlite3_bind_text(statement, i, boundBytes.constData(), static_cast<int>(boundBytes.size()), SQLITE_TRANSIENT);
-    // A text column as text (a number an older file may hold there as its text). The texts repeat
-    // from row to row: one equal to the column's last is kept instead of made again.
-    std::string last[7];
-    auto textOf = [statement, &last](int column, QString& into) {
+    const QByteArray fromBytes = from.toUtf8();
+    const QByteArray toBytes = to.toUtf8();
+    for (int i : {1, 3})
+        sqlite3_bind_text(statement, i, fromBytes.constData(), static_cast<int>(fromBytes.size()), SQLITE_TRANSIENT);
+    for (int i : {2, 4})
+        sqlite3_bind_text(statement, i, toBytes.constData(), static_cast<int>(toBytes.size()), SQLITE_TRANSIENT);
+    auto bytesOf = [statement](int column) {
         const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
-        const auto size = static_cast<std::size_t>(sqlite3_column_bytes(statement, column));
-        const std::string_view now(bytes ? bytes : "", size);
-        if (now == last[column])
-            return;
-        last[column].assign(now);
-        into = QString::fromUtf8(now.data(), static_cast<qsizetype>(now.size()));
+        return std::string_view(bytes ? bytes : "", static_cast<std::size_t>(sqlite3_column_bytes(statement, column)));
     };
-    // A number column as SQLite reads it as a number (a text with a leading number gives it).
-    auto numberOf = [statement](int column) { return sqlite3_column_double(statement, column); };
+    auto textOf = [](std::string_view bytes) {
+        return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    };
+    std::vector<std::pair<QString, QString>> articleTexts;
+    std::vector<QString> userTexts;
+    std::string key;
+    std::string userKey;
     int step = SQLITE_ROW;
     while ((step = sqlite3_step(statement)) == SQLITE_ROW) {
-        textOf(0, m.time);
         m.purchase = sqlite3_column_int(statement, 1) == 0;
-        textOf(2, m.type);
-        textOf(3, m.name);
-        m.quantity = numberOf(4);
-        m.total = numberOf(5);
-        textOf(6, m.user);
+        // A number column as SQLite reads it as a number (a text with a leading number gives it).
+        m.quantity = sqlite3_column_double(statement, 4);
+        m.total = sqlite3_column_double(statement, 5);
+        m.inPeriod = sqlite3_column_int(statement, 8) != 0;
+        const std::string_view type = bytesOf(2);
+        const std::string_view name = bytesOf(3);
+        key.assign(type);
+        key.push_back('\x1f');
+        key.append(name);
+        const auto [article, newArticle] = articles.number(key);
+        if (newArticle)
+            articleTexts.emplace_back(textOf(type), textOf(name));
+        m.articleNumber = article;
+        m.type = articleTexts[static_cast<std::size_t>(article)].first;
+        m.name = articleTexts[static_cast<std::size_t>(article)].second;
+        userKey.assign(bytesOf(6));
+        const auto [user, newUser] = users.number(userKey);
+        if (newUser)
+            userTexts.push_back(textOf(userKey));
+        m.userNumber = user;
+        m.user = userTexts[static_cast<std::size_t>(user)];
         row(m);
     }
     const bool ok = step == SQLITE_DONE;
