@@ -102,10 +102,13 @@ TEST_F(AttachingCodes, TheArticleWindowAddsScannedCodesAndRefusesAnotherArticles
     EXPECT_EQ(f.db->articleOfBarcode(u"96385074"_s), 0);
 }
 
-// A new article and its codes are stored together or not at all.
-TEST_F(AttachingCodes, ANewArticlesCodesAreStoredWithItOrNotAtAll)
+// A new article and its codes are stored together or not at all, on both stores.
+class NewArticleCodes : public test::EitherStore {};
+
+TEST_P(NewArticleCodes, AreStoredWithTheArticleOrNotAtAll)
 {
-    ASSERT_TRUE(attachBarcode(*f.db, u"6901234567892"_s, cola) == std::nullopt);
+    const qint64 cola = db().insertArticle({u"饮料"_s, u"可乐"_s, u"3"_s, 0, {}, {}});
+    ASSERT_TRUE(attachBarcode(db(), u"6901234567892"_s, cola) == std::nullopt);
     const ArticleForm sprite{u"饮料"_s, u"雪碧"_s, u"3"_s, u"5"_s, u"24"_s, {}};
     const QStringList mine{u"96385074"_s, u"SP-1"_s};
     struct Case {
@@ -130,23 +133,26 @@ TEST_F(AttachingCodes, ANewArticlesCodesAreStoredWithItOrNotAtAll)
     };
     for (const Case& c : cases) {
         QString refusal;
-        f.db->setFaultHook([&c](QStringView op) { return !c.faultAt.isEmpty() && op == c.faultAt; });
-        EXPECT_EQ(addArticle(*f.db, sprite, c.codes, &refusal), c.expected) << c.label;
-        f.db->setFaultHook({});
+        db().setFaultHook([&c](QStringView op) { return !c.faultAt.isEmpty() && op == c.faultAt; });
+        EXPECT_EQ(addArticle(db(), sprite, c.codes, &refusal), c.expected) << c.label;
+        db().setFaultHook({});
         EXPECT_TRUE(refusal.contains(c.refusalNames)) << c.label << ": " << refusal.toStdString();
-        EXPECT_FALSE(f.db->articleByTypeAndName(u"饮料"_s, u"雪碧"_s)) << c.label;
-        EXPECT_EQ(f.db->articleOfBarcode(u"96385074"_s), 0) << c.label;
-        EXPECT_EQ(f.db->articleOfBarcode(u"SP-1"_s), 0) << c.label;
+        EXPECT_FALSE(db().articleByTypeAndName(u"饮料"_s, u"雪碧"_s)) << c.label;
+        EXPECT_EQ(db().articleOfBarcode(u"96385074"_s), 0) << c.label;
+        EXPECT_EQ(db().articleOfBarcode(u"SP-1"_s), 0) << c.label;
     }
     // The same code twice is one code.
-    ASSERT_EQ(addArticle(*f.db, sprite, mine + QStringList{u"SP-1"_s}), CatalogueResult::Done);
-    const auto added = f.db->articleByTypeAndName(u"饮料"_s, u"雪碧"_s);
+    ASSERT_EQ(addArticle(db(), sprite, mine + QStringList{u"SP-1"_s}), CatalogueResult::Done);
+    const auto added = db().articleByTypeAndName(u"饮料"_s, u"雪碧"_s);
     ASSERT_TRUE(added);
-    EXPECT_EQ(f.db->barcodesOf(added->id), (QStringList{u"96385074"_s, u"SP-1"_s}));
+    EXPECT_EQ(db().barcodesOf(added->id), (QStringList{u"96385074"_s, u"SP-1"_s}));
     // Deleting it deletes its codes.
-    ASSERT_EQ(deleteArticle(*f.db, added->id), Deletion::Deleted);
-    EXPECT_EQ(f.db->articleOfBarcode(u"SP-1"_s), 0);
+    ASSERT_EQ(deleteArticle(db(), added->id), Deletion::Deleted);
+    EXPECT_EQ(db().articleOfBarcode(u"SP-1"_s), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(BothStores, NewArticleCodes, ::testing::Values(test::StoreKind::File, test::StoreKind::Server),
+                         test::storeKindName);
 
 TEST_F(AttachingCodes, TheNewArticleWindowKeepsScannedCodesUntilTheArticleIsSaved)
 {
