@@ -648,6 +648,7 @@ void CounterDesk::startCounting()
     cancelSale();
     m_counts.clear();
     m_marked.clear();
+    m_count->method->setCurrentIndex(0); // the shortfall is taken in cash unless the count says otherwise
     m_count->customOrder->setChecked(m_settings.isTrue(keys::countInCustomOrder));
     m_sale->checkout->setEnabled(false);
     m_sale->add->setEnabled(false);
@@ -797,10 +798,11 @@ void CounterDesk::finishCount()
 {
     if (m_count->differences->rows()->rowCount() > 0) {
         const QList<CountedArticle> counts = m_counts;
-        const bool booked =
-            bookAndLog([&](QList<QStringList>& done,
-                           QString& article) { return bookCount(m_db, counts, m_host.user(), &done, &article); },
-                       u"商品清点保存完毕！！！"_s, {});
+        const bool booked = bookAndLog(
+            [&](QList<QStringList>& done, QString& article) {
+                return bookCount(m_db, counts, m_host.user(), &done, &article, m_count->method->currentText());
+            },
+            u"商品清点保存完毕！！！"_s, {});
         if (!booked)
             return;
         m_counts.clear();

@@ -191,12 +191,19 @@ CountPanel::CountPanel(QWidget* parent) : QGroupBox(u"清点录入"_s, parent)
     clear->setGeometry(0, 36, 76, 28);
     save = button(buttonBox, u"按钮4"_s, u"关 闭"_s);
     save->setGeometry(82, 36, 76, 28);
+    m_methodCaption = caption(this, u"差额收款："_s, 8, 0, 70);
+    method = new QComboBox(this);
+    method->setObjectName(u"清点收款方式"_s);
+    method->setAccessibleName(u"清点差额的收款方式"_s);
+    method->addItems(paymentMethods());
     showWalk(false);
 }
 
 void CountPanel::layoutFor(int h)
 {
-    differences->setGeometry(5, 146, 175, h - 430);
+    differences->setGeometry(5, 146, 175, std::max(40, h - 462));
+    m_methodCaption->move(10, h - 310);
+    method->setGeometry(80, h - 312, 90, 24);
     buttonBox->setGeometry(15, h - 280, 160, 72);
 }
 

@@ -60,9 +60,11 @@ public:
     QLineEdit* total;       // 编辑框4
     QPushButton* clear;     // 超级按钮4
     QPushButton* save;      // 按钮4
+    QComboBox* method;      // 收款方式 of the differences: 现金 unless chosen otherwise
 
 private:
     QList<QWidget*> m_walk;
+    QLabel* m_methodCaption;
 };
 
 } // namespace tavrin

@@ -301,6 +301,22 @@ TEST_F(Count, DifferencesAreBookedAsSales)
     EXPECT_FALSE(coloured(0));
 }
 
+// The differences of a count are taken in cash unless the count names another method.
+TEST_F(Count, TheDifferencesArePaidAsTheCountSays)
+{
+    MessageRecorder messages;
+    EXPECT_EQ(count->method->currentText(), u"现金"_s);
+    countAs(u"6"_s); // 红牛: a surplus of 1
+    countAs(u"7"_s); // 可乐: 3 missing
+    count->method->setCurrentText(u"微信"_s);
+    count->save->click();
+    const auto paid = f.context->db->payments({at(2000, 1, 1), at(2100, 1, 1)});
+    ASSERT_TRUE(paid);
+    ASSERT_EQ(paid->size(), 1);
+    EXPECT_EQ(paid->first().method, u"微信"_s);
+    EXPECT_EQ(paid->first().amount, 750 - 120);
+}
+
 TEST_F(Count, RefusedCounts)
 {
     MessageRecorder messages;
