@@ -7,6 +7,7 @@
 
 #include <QComboBox>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -78,8 +79,30 @@ PurchaseEntryWindow::PurchaseEntryWindow(const QStringList& goodsRow, QWidget* p
     totalChanged();
     connect(m_packs, &QLineEdit::textChanged, this, &PurchaseEntryWindow::quantityChanged);
     connect(m_packSize, &QComboBox::currentIndexChanged, this, &PurchaseEntryWindow::quantityChanged);
+    for (QWidget* w : std::initializer_list<QWidget*>{m_packs, m_packSize, m_total})
+        w->installEventFilter(this);
     m_total->setFocus();
     m_total->selectAll();
+}
+
+bool PurchaseEntryWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress && (watched == m_packs || watched == m_packSize || watched == m_total)) {
+        if (const auto code = m_scanKeys.key(*static_cast<const QKeyEvent*>(event))) {
+            // A scan meant for the next article: what its characters typed is taken back and its
+            // Enter confirms nothing.
+            m_packs->setText(m_beforeScan.packs);
+            m_packSize->setCurrentIndex(m_beforeScan.packSize);
+            m_total->setText(m_beforeScan.total);
+            showMessage(u"条码 "_s + *code + u"：请先确定或取消这次进货，再扫描下一件商品"_s, MessageIcon::Warning,
+                        QMessageBox::Ok, kDefaultMessageTitle, this);
+            return true;
+        }
+        // The key has not reached its box yet.
+        if (m_scanKeys.run().size() == 1)
+            m_beforeScan = {m_packs->text(), m_packSize->currentIndex(), m_total->text()};
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 double PurchaseEntryWindow::referencePrice() const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/scankeys.h"
+
 #include <QDialog>
 #include <QStringList>
 
@@ -10,7 +12,8 @@ class QLineEdit;
 namespace tavrin {
 
 // "进货录入信息": packs, pack size and the total paid for one article of the stock-in goods list.
-// The price of one piece follows the total as it is typed. Accepted with one pending line.
+// The price of one piece follows the total as it is typed. Accepted with one pending line. A code
+// scanned into it (meant for the next article) changes nothing and enters nothing.
 class PurchaseEntryWindow : public QDialog {
     Q_OBJECT
 public:
@@ -23,6 +26,9 @@ public:
     QLineEdit* packsBox() const { return m_packs; }
     QComboBox* packSizeBox() const { return m_packSize; }
     QLineEdit* totalBox() const { return m_total; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void quantityChanged();
@@ -37,6 +43,14 @@ private:
     QLineEdit* m_total;
     QLabel* m_cost;
     QLabel* m_change;
+    // The boxes as they were before the characters of a scan came.
+    struct Boxes {
+        QString packs;
+        int packSize = 0;
+        QString total;
+    };
+    ScanKeyReader m_scanKeys;
+    Boxes m_beforeScan;
 };
 
 } // namespace tavrin

@@ -26,6 +26,8 @@ public:
     // that comes before the key press, so that an Enter shortcut can let a scanner's Enter pass).
     bool endsScan(const QKeyEvent& key);
     void reset() { m_recogniser.reset(); }
+    // The characters of the run so far.
+    const QString& run() const { return m_recogniser.run(); }
 
 private:
     qint64 timeOf(const QKeyEvent& key);

@@ -75,6 +75,35 @@ TEST(PurchaseEntryWindow, PriceOfAPieceFollowsTheTotal)
     EXPECT_EQ(w.line(), (QStringList{u"7"_s, u"可乐"_s, u"1.666666666667"_s, u"48"_s, u"80.000"_s, u"饮料"_s}));
 }
 
+// The next article scanned while the entry is open: its digits would make the total and its Enter
+// would confirm it.
+TEST(PurchaseEntryWindow, AScanIntoItChangesAndEntersNothing)
+{
+    const QStringList row = {u"7"_s, u"饮料"_s, u"可乐"_s, u"1.5"_s, u"14"_s, u"24\\12"_s, {}};
+    MessageRecorder messages;
+    PurchaseEntryWindow w(row);
+    w.show(); // its default button takes a person's Enter
+    w.packsBox()->setText(u"2"_s);
+    w.totalBox()->setText(u"70"_s);
+    for (QWidget* into : std::initializer_list<QWidget*>{w.totalBox(), w.packsBox(), w.packSizeBox()}) {
+        messages.clear();
+        QTest::keyClicks(into, u"6901234567892"_s);
+        QTest::keyClick(into, Qt::Key_Return);
+        EXPECT_NE(w.result(), QDialog::Accepted) << into->objectName().toStdString();
+        EXPECT_EQ(w.packsBox()->text(), u"2"_s) << into->objectName().toStdString();
+        EXPECT_EQ(w.packSizeBox()->currentText(), u"24"_s) << into->objectName().toStdString();
+        EXPECT_EQ(w.totalBox()->text(), u"70"_s) << into->objectName().toStdString();
+        ASSERT_EQ(messages.texts().size(), 1) << into->objectName().toStdString();
+        EXPECT_TRUE(messages.texts().first().contains(u"6901234567892"_s));
+    }
+    // Typed by a person, the Enter confirms.
+    w.totalBox()->selectAll();
+    QTest::keyClicks(w.totalBox(), u"72"_s);
+    QTest::keyClick(w.totalBox(), Qt::Key_Return);
+    EXPECT_EQ(w.result(), QDialog::Accepted);
+    EXPECT_EQ(w.line().value(pending::total), u"72.000"_s);
+}
+
 TEST(PurchaseEntryWindow, RefusesWhatCannotBeBooked)
 {
     const QStringList row = {u"7"_s, u"饮料"_s, u"可乐"_s, u"1.5"_s, u"14"_s, u"\\24"_s, {}};
