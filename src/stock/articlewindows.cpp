@@ -7,6 +7,7 @@
 #include "store/numbertext.h"
 #include "store/shopdatabase.h"
 #include "ui/messagebox.h"
+#include "ui/scankeys.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -118,6 +119,11 @@ AddArticleWindow::AddArticleWindow(ShopDatabase& db, const QStringList& types, Q
     m_code = codes.box;
     connect(codes.add, &QPushButton::clicked, this, &AddArticleWindow::addCode);
     connect(codes.remove, &QPushButton::clicked, this, &AddArticleWindow::deleteCode);
+    // A code scanned into another box goes to the codes, not into the box.
+    new BoxScanner(this, {m_name, m_price, m_order, m_warning}, [this](const QString& code) {
+        m_code->setText(code);
+        addCode();
+    });
 
     auto* save = button(this, u"保存"_s, u"保存"_s, {230, 266, 80, 28});
     auto* close = button(this, u"退出"_s, u"退出"_s, {320, 266, 80, 28});
@@ -274,6 +280,10 @@ EditArticleWindow::EditArticleWindow(ShopDatabase& db, const QStringList& row, Q
     m_code = codes.box;
     connect(codes.add, &QPushButton::clicked, this, &EditArticleWindow::addCode);
     connect(codes.remove, &QPushButton::clicked, this, &EditArticleWindow::deleteCode);
+    new BoxScanner(this, {m_price, m_warning, m_spec, m_order}, [this](const QString& code) {
+        m_code->setText(code);
+        addCode();
+    });
     showCodes();
 
     auto* save = button(this, u"保存"_s, u"保存"_s, {230, 270, 80, 28});

@@ -64,4 +64,33 @@ bool WindowScanner::eventFilter(QObject* watched, QEvent* event)
     return true;
 }
 
+BoxScanner::BoxScanner(QObject* parent, const QList<QLineEdit*>& boxes, std::function<void(const QString&)> scanned)
+    : QObject(parent), m_boxes(boxes), m_scanned(std::move(scanned))
+{
+    for (QLineEdit* box : m_boxes)
+        box->installEventFilter(this);
+}
+
+bool BoxScanner::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    auto* box = qobject_cast<QLineEdit*>(watched);
+    if (!box || !m_boxes.contains(box))
+        return false;
+    if (const auto code = m_keys.key(*static_cast<const QKeyEvent*>(event))) {
+        if (m_box)
+            m_box->setText(m_before);
+        m_box = nullptr;
+        m_scanned(*code);
+        return true;
+    }
+    // The key has not reached the box yet.
+    if (m_keys.run().size() == 1) {
+        m_box = box;
+        m_before = box->text();
+    }
+    return false;
+}
+
 } // namespace tavrin

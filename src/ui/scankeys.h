@@ -12,6 +12,7 @@
 #include <optional>
 
 class QKeyEvent;
+class QLineEdit;
 class QWidget;
 
 namespace tavrin {
@@ -52,6 +53,24 @@ private:
     QWidget* m_window;
     std::function<void(const QString&)> m_scanned;
     ScanKeyReader m_keys;
+};
+
+// Text boxes where a scan is not what they take (a name, a price): a scan typed into one of them is
+// taken back, the box gets the text it had before the scan, the code goes to `scanned`, and its
+// Enter goes no further (no default button runs). A person's typing stays as it is.
+class BoxScanner : public QObject {
+public:
+    BoxScanner(QObject* parent, const QList<QLineEdit*>& boxes, std::function<void(const QString&)> scanned);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QList<QLineEdit*> m_boxes;
+    std::function<void(const QString&)> m_scanned;
+    ScanKeyReader m_keys;
+    QLineEdit* m_box = nullptr; // the box the scan's characters went into
+    QString m_before;           // its text before them
 };
 
 } // namespace tavrin

@@ -208,6 +208,43 @@ TEST_F(AttachingCodes, TheNewArticleWindowKeepsScannedCodesUntilTheArticleIsSave
     EXPECT_EQ(f.db->barcodesOf(sprite->id), QStringList{u"SP-2"_s});
 }
 
+// A code scanned into the name or the price box is taken back there and added to the codes; its
+// Enter does not save the article.
+TEST_F(AttachingCodes, ACodeScannedIntoAnotherBoxGoesToTheCodes)
+{
+    MessageRecorder messages;
+    auto scan = [](QWidget* into, const QString& code) {
+        QTest::keyClicks(into, code);
+        QTest::keyClick(into, Qt::Key_Return);
+    };
+    {
+        AddArticleWindow add(*f.db, {u"饮料"_s});
+        add.show(); // its default button 保存 would take an Enter
+        add.nameBox()->setText(u"雪碧"_s);
+        add.priceBox()->setText(u"3"_s);
+        scan(add.nameBox(), u"96385074"_s);
+        scan(add.priceBox(), u"SP-000001"_s);
+        EXPECT_EQ(add.nameBox()->text(), u"雪碧"_s);
+        EXPECT_EQ(add.priceBox()->text(), u"3"_s);
+        EXPECT_NE(add.result(), QDialog::Accepted);
+        EXPECT_FALSE(f.db->articleByTypeAndName(u"饮料"_s, u"雪碧"_s));
+        ASSERT_EQ(add.codeList()->count(), 2);
+        EXPECT_EQ(add.codeList()->item(0)->text(), u"96385074"_s);
+    }
+    QStringList teaRow;
+    for (const QStringList& row : catalogueRows(f.db->articles()))
+        if (row.value(catalogue::id) == QString::number(tea))
+            teaRow = row;
+    EditArticleWindow edit(*f.db, teaRow);
+    edit.show();
+    scan(edit.priceBox(), u"96385074"_s);
+    EXPECT_EQ(edit.priceBox()->text(), u"3.00"_s);
+    EXPECT_NE(edit.result(), QDialog::Accepted);
+    EXPECT_EQ(f.db->articleOfBarcode(u"96385074"_s), tea);
+    EXPECT_EQ(edit.codeList()->count(), 1);
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(u'\n').toStdString();
+}
+
 TEST(DemoShopCodes, DrinksAndSnacksCarryValidEan13Codes)
 {
     ShopFixture f;
