@@ -7,6 +7,7 @@
 #include "store/shopdatabase.h"
 
 #include <algorithm>
+#include <cmath>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -29,24 +30,35 @@ Booking bookingFor(const Article& a, qint64 quantity, const QDateTime& at)
             {at, {}, a.type, a.name, quantity, a.price, numberText(total), u"小王"_s}};
 }
 
+// The payment row of a checkout: the sum of its lines in whole fen, taken in cash.
+PaymentRecord paymentFor(const QList<Booking>& booked, const QDateTime& at)
+{
+    qint64 fen = 0;
+    for (const Booking& b : booked)
+        fen += b.sale.quantity * std::llround(readNumber(b.sale.price) * 100);
+    return {at, {}, u"小王"_s, fen, u"现金"_s, 0, 0};
+}
+
 // The checkout through either raw connection: the statements of storeCheckout() in the same order.
 template <typename Raw> bool bookRaw(Raw& db, const Checkout& lines, const QDateTime& at)
 {
     if (!db.begin())
         return false;
+    QList<Booking> booked;
     for (const CheckoutLine& line : lines) {
         const std::optional<Article> a = db.article(line.id);
         bool ok = a.has_value();
         if (ok) {
             const Booking b = bookingFor(*a, line.quantity, at);
             ok = db.setBarAndSold(line.id, b.bar, b.sold) && db.insertSale(b.sale);
+            booked.append(b);
         }
         if (!ok) {
             db.rollback();
             return false;
         }
     }
-    if (!db.commit()) {
+    if (!db.insertPayment(paymentFor(booked, at)) || !db.commit()) {
         db.rollback();
         return false;
     }
@@ -73,6 +85,7 @@ Checkout Till::next()
 bool storeCheckout(ShopDatabase& db, const Checkout& lines, const QDateTime& at)
 {
     ShopDatabase::Transaction tx(db);
+    QList<Booking> booked;
     for (const CheckoutLine& line : lines) {
         const std::optional<Article> a = db.article(line.id);
         if (!a)
@@ -80,8 +93,9 @@ bool storeCheckout(ShopDatabase& db, const Checkout& lines, const QDateTime& at)
         const Booking b = bookingFor(*a, line.quantity, at);
         if (!db.setBarAndSold(line.id, b.bar, b.sold) || !db.insertSale(b.sale))
             return false;
+        booked.append(b);
     }
-    return tx.commit();
+    return db.insertPayment(paymentFor(booked, at)) && tx.commit();
 }
 
 bool rawCheckout(RawShop& db, const Checkout& lines, const QDateTime& at)

@@ -29,6 +29,8 @@ constexpr const char* kSales =
 constexpr const char* kSetBarAndSold = "UPDATE 销售主表 SET 吧台=$1, 销售数量=$2 WHERE ID=$3";
 constexpr const char* kInsertSale =
     "INSERT INTO 销售明细表 (时间,类型,商品名称,数量,单价,总价,经手) VALUES ($1,$2,$3,$4,$5,$6,$7)";
+constexpr const char* kInsertPayment =
+    "INSERT INTO 收款记录 (时间,经手,金额,收款方式,实收,找零) VALUES ($1,$2,$3,$4,$5,$6)";
 
 // The statements RawServer prepares, by RawServer::Statement: the text and the number of marks.
 struct StatementText {
@@ -36,11 +38,9 @@ struct StatementText {
     const char* sql;
     int parameters;
 };
-constexpr StatementText kStatements[] = {{"articles", kArticles, 0},
-                                         {"article", kArticle, 1},
-                                         {"sales", kSales, 2},
-                                         {"setBarAndSold", kSetBarAndSold, 3},
-                                         {"insertSale", kInsertSale, 7}};
+constexpr StatementText kStatements[] = {{"articles", kArticles, 0},     {"article", kArticle, 1},
+                                         {"sales", kSales, 2},           {"setBarAndSold", kSetBarAndSold, 3},
+                                         {"insertSale", kInsertSale, 7}, {"insertPayment", kInsertPayment, 6}};
 
 constexpr const char* kLastSales =
     "SELECT 时间,类型,商品名称,数量,单价,总价,经手 FROM 销售明细表 ORDER BY rowid DESC LIMIT $1";
@@ -327,6 +327,21 @@ bool RawServer::insertSale(const SaleLine& l)
     const char* const values[] = {time.value(),  type.value(),  name.value(), quantity.constData(),
                                   price.value(), total.value(), user.value()};
     PGresult* result = execute(WriteSale, values, PGRES_COMMAND_OK);
+    PQclear(result);
+    return result != nullptr;
+}
+
+bool RawServer::insertPayment(const PaymentRecord& r)
+{
+    const Text time(storeDateTimeText(r.time));
+    const Text user(r.user);
+    const QByteArray amount = QByteArray::number(r.amount);
+    const Text method(r.method);
+    const QByteArray tendered = QByteArray::number(r.tendered);
+    const QByteArray change = QByteArray::number(r.change);
+    const char* const values[] = {time.value(),   user.value(),         amount.constData(),
+                                  method.value(), tendered.constData(), change.constData()};
+    PGresult* result = execute(WritePayment, values, PGRES_COMMAND_OK);
     PQclear(result);
     return result != nullptr;
 }

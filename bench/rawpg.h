@@ -43,6 +43,7 @@ public:
     std::optional<Article> article(qint64 id);
     bool setBarAndSold(qint64 id, qint64 bar, qint64 sold);
     bool insertSale(const SaleLine& line);
+    bool insertPayment(const PaymentRecord& record);
     bool begin();
     bool commit();
     void rollback();
@@ -60,7 +61,7 @@ public:
 
 private:
     void fail(const char* what);
-    enum Statement { ReadArticles, ReadArticle, ReadSales, WriteBarAndSold, WriteSale, StatementCount };
+    enum Statement { ReadArticles, ReadArticle, ReadSales, WriteBarAndSold, WriteSale, WritePayment, StatementCount };
     // Runs a statement, prepared first on its first use, with text parameters (nullptr for NULL);
     // the result is the caller's to clear, nullptr when the statement failed.
     pg_result* execute(Statement statement, const char* const* values, int expected);

@@ -23,6 +23,7 @@ constexpr const char* kSales =
 constexpr const char* kSetBarAndSold = "UPDATE 销售主表 SET 吧台=?, 销售数量=? WHERE ID=?";
 constexpr const char* kInsertSale =
     "INSERT INTO 销售明细表 (时间,类型,商品名称,数量,单价,总价,经手) VALUES (?,?,?,?,?,?,?)";
+constexpr const char* kInsertPayment = "INSERT INTO 收款记录 (时间,经手,金额,收款方式,实收,找零) VALUES (?,?,?,?,?,?)";
 
 constexpr const char* kLastSales = "SELECT 时间,类型,商品名称,数量,单价,总价,经手 FROM 销售明细表 "
                                    "WHERE rowid > (SELECT max(rowid) FROM 销售明细表) - ? ORDER BY rowid";
@@ -126,6 +127,7 @@ RawShop::RawShop(const QString& path)
                     sqlite3_prepare_v2(m_db, kArticle, -1, &m_article, nullptr) == SQLITE_OK &&
                     sqlite3_prepare_v2(m_db, kSetBarAndSold, -1, &m_setBarAndSold, nullptr) == SQLITE_OK &&
                     sqlite3_prepare_v2(m_db, kInsertSale, -1, &m_insertSale, nullptr) == SQLITE_OK &&
+                    sqlite3_prepare_v2(m_db, kInsertPayment, -1, &m_insertPayment, nullptr) == SQLITE_OK &&
                     sqlite3_prepare_v2(m_db, "BEGIN", -1, &m_begin, nullptr) == SQLITE_OK &&
                     sqlite3_prepare_v2(m_db, "COMMIT", -1, &m_commit, nullptr) == SQLITE_OK &&
                     sqlite3_prepare_v2(m_db, "ROLLBACK", -1, &m_rollback, nullptr) == SQLITE_OK;
@@ -142,7 +144,8 @@ RawShop::~RawShop()
 
 void RawShop::closeAll()
 {
-    for (sqlite3_stmt** s : {&m_article, &m_setBarAndSold, &m_insertSale, &m_begin, &m_commit, &m_rollback}) {
+    for (sqlite3_stmt** s :
+         {&m_article, &m_setBarAndSold, &m_insertSale, &m_insertPayment, &m_begin, &m_commit, &m_rollback}) {
         sqlite3_finalize(*s);
         *s = nullptr;
     }
@@ -236,6 +239,16 @@ bool RawShop::insertSale(const SaleLine& l)
     return bind(s, 1, storeDateTimeText(l.time), bytes[0]) && bind(s, 2, l.type, bytes[1]) &&
            bind(s, 3, l.name, bytes[2]) && sqlite3_bind_int64(s, 4, l.quantity) == SQLITE_OK &&
            bind(s, 5, l.price, bytes[3]) && bind(s, 6, l.total, bytes[4]) && bind(s, 7, l.user, bytes[5]) && execute(s);
+}
+
+bool RawShop::insertPayment(const PaymentRecord& r)
+{
+    QByteArray bytes[3];
+    sqlite3_stmt* s = m_insertPayment;
+    return bind(s, 1, storeDateTimeText(r.time), bytes[0]) && bind(s, 2, r.user, bytes[1]) &&
+           sqlite3_bind_int64(s, 3, r.amount) == SQLITE_OK && bind(s, 4, r.method, bytes[2]) &&
+           sqlite3_bind_int64(s, 5, r.tendered) == SQLITE_OK && sqlite3_bind_int64(s, 6, r.change) == SQLITE_OK &&
+           execute(s);
 }
 
 bool RawShop::begin()

@@ -37,6 +37,7 @@ public:
     std::optional<Article> article(qint64 id);
     bool setBarAndSold(qint64 id, qint64 bar, qint64 sold);
     bool insertSale(const SaleLine& line);
+    bool insertPayment(const PaymentRecord& record);
     bool begin();
     bool commit();
     void rollback();
@@ -53,6 +54,7 @@ private:
     sqlite3_stmt* m_article = nullptr;
     sqlite3_stmt* m_setBarAndSold = nullptr;
     sqlite3_stmt* m_insertSale = nullptr;
+    sqlite3_stmt* m_insertPayment = nullptr;
     sqlite3_stmt* m_begin = nullptr;
     sqlite3_stmt* m_commit = nullptr;
     sqlite3_stmt* m_rollback = nullptr;
