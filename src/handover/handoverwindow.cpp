@@ -31,6 +31,8 @@
 #include <QTimer>
 #include <QValidator>
 
+#include <cmath>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace tavrin {
@@ -379,13 +381,17 @@ void HandoverWindow::buildCashCount()
 qint64 HandoverWindow::cashIncome() const
 {
     const CashNet net = readCashNet(m_settings.read(keys::cashNet));
+    // Each box read as the total reads it ("12.5元" is 12.50, text that is no number 0), in fen.
+    const auto fenOf = [](const QLineEdit* box) {
+        return readFen(box->text()).value_or(std::llround(readNumber(box->text()) * 100));
+    };
     qint64 fen = 0;
     if (net.fees)
-        fen += readFen(m_fees->text()).value_or(0);
+        fen += fenOf(m_fees);
     if (net.cards)
-        fen += readFen(m_cards->text()).value_or(0);
+        fen += fenOf(m_cards);
     if (net.other)
-        fen += readFen(m_other->text()).value_or(0);
+        fen += fenOf(m_other);
     return fen;
 }
 
