@@ -22,7 +22,7 @@ namespace {
 
 QList<ListColumn> journalColumns()
 {
-    return {{u"时间"_s, 150}, {u"用户名"_s, 80}, {u"操作"_s, 100},
+    return {{u"时间"_s, 190}, {u"用户名"_s, 80}, {u"操作"_s, 100},
             {u"对象"_s, 160}, {u"原值"_s, 180},  {u"新值"_s, 180}};
 }
 
