@@ -118,6 +118,27 @@ void letterOurs(benchmark::State& state, const QString& shop)
     rowsProcessed(state, counter.rowCount());
 }
 
+// The first letter after a refill (a login, a handover, a new article): the rows are new and the
+// search finds their initials again before it can hide any.
+void letterAfterRefillOurs(benchmark::State& state, const QString& shop)
+{
+    SearchCounter counter(shop);
+    if (!counter.isReady()) {
+        state.SkipWithError("cannot set up the counter");
+        return;
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        counter.search().clear();
+        counter.desk().refill();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+        counter.search().setText(kLetter);
+        QCoreApplication::processEvents();
+    }
+    rowsProcessed(state, counter.rowCount());
+}
+
 void refillBaseline(benchmark::State& state, const QString& shop)
 {
     SearchCounter counter(shop);
@@ -138,6 +159,9 @@ std::vector<BenchPair> searchPairs(const QString& shop, int articles)
 {
     return {{"search_letter/" + std::to_string(articles), "one letter typed into the search box", "search",
              [shop](benchmark::State& s) { letterOurs(s, shop); },
+             [shop](benchmark::State& s) { refillBaseline(s, shop); }},
+            {"search_letter_after_refill/" + std::to_string(articles), "the first letter typed after a refill",
+             "search", [shop](benchmark::State& s) { letterAfterRefillOurs(s, shop); },
              [shop](benchmark::State& s) { refillBaseline(s, shop); }}};
 }
 
