@@ -128,13 +128,24 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() != QEvent::KeyPress || watched != QApplication::focusWidget() || !m_window->counter())
+        const bool keyPress = event->type() == QEvent::KeyPress;
+        if ((!keyPress && event->type() != QEvent::ShortcutOverride) || watched != QApplication::focusWidget() ||
+            !m_window->counter())
             return false;
         auto* focus = static_cast<QWidget*>(watched);
         const bool typing = qobject_cast<QLineEdit*>(focus) || qobject_cast<QPlainTextEdit*>(focus) ||
                             qobject_cast<QAbstractSpinBox*>(focus);
-        return !typing && focus->window() == m_window &&
-               m_window->counter()->scanKeyOfWindow(static_cast<QKeyEvent*>(event));
+        if (typing || focus->window() != m_window)
+            return false;
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (!keyPress) {
+            // The Enter that ends a scan is no shortcut (下一个 of a count, say): it comes as a key.
+            if (!m_window->counter()->endsScan(key))
+                return false;
+            event->accept();
+            return true;
+        }
+        return m_window->counter()->scanKeyOfWindow(key);
     }
 
 private:

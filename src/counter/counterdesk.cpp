@@ -25,6 +25,7 @@
 #include <QPushButton>
 #include <QShortcut>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace Qt::Literals::StringLiterals;
@@ -170,6 +171,11 @@ bool CounterDesk::eventFilter(QObject* watched, QEvent* event)
         // the article selected before them.
         if (m_scanner.run().size() == 1)
             m_selectedBeforeScan = selected;
+    }
+    // A scanner's Enter in the count box ends its scan: the count panel's Enter (下一个) lets it pass.
+    if (watched == m_counted && event->type() == QEvent::ShortcutOverride && endsScan(static_cast<QKeyEvent*>(event))) {
+        event->accept();
+        return true;
     }
     if (watched == m_counted && event->type() == QEvent::KeyPress) {
         const QString before = m_count->counted->text();
@@ -444,7 +450,7 @@ void CounterDesk::addReturn()
     focusSearch();
 }
 
-bool CounterDesk::addLine(const QString& quantityText)
+bool CounterDesk::addLine(const QString& quantityText, bool joinSameArticle)
 {
     const int row = m_goods->currentRow();
     if (row < 0)
@@ -460,7 +466,17 @@ bool CounterDesk::addLine(const QString& quantityText)
     }
     const QString id = list.cell(row, goods::id);
     const QString price = list.cell(row, goods::price);
-    m_cart.prepend({id.toLongLong(), list.cell(row, goods::name), quantityText, price, list.cell(row, goods::type)});
+    // A scan of an article the cart holds already adds its pieces to that line (a sale to a sale, a
+    // return to a return, at the same price).
+    const auto same = std::find_if(m_cart.begin(), m_cart.end(), [&](const CartLine& l) {
+        return joinSameArticle && l.id == id.toLongLong() && l.price == price &&
+               (readNumber(l.quantity) < 0) == (q < 0);
+    });
+    if (same != m_cart.end())
+        same->quantity = numberText(readNumber(same->quantity) + q);
+    else
+        m_cart.prepend(
+            {id.toLongLong(), list.cell(row, goods::name), quantityText, price, list.cell(row, goods::type)});
     showCart();
     m_sale->due->setText(numberText(q * readNumber(price) + readNumber(m_sale->due->text())));
     relay(id);
@@ -1058,11 +1074,9 @@ void CounterDesk::takeSearchMatch()
     addAndSearchOn();
 }
 
-void CounterDesk::addAndSearchOn()
+void CounterDesk::addAndSearchOn(bool joinSameArticle)
 {
-    const qsizetype lines = m_sale->cart->rows()->rowCount();
-    addToCart();
-    if (m_sale->cart->rows()->rowCount() > lines) {
+    if (addLine(m_sale->quantity->currentText(), joinSameArticle)) {
         // The next article is typed from the start, all rows show again, one piece unless changed.
         m_search->clear();
         m_sale->quantity->setCurrentIndex(0);
@@ -1072,13 +1086,18 @@ void CounterDesk::addAndSearchOn()
 
 // ---------------------------------------------------------------- scans
 
-std::optional<QString> CounterDesk::scanKey(const QKeyEvent* key)
+qint64 CounterDesk::keyTime(const QKeyEvent* key)
 {
     // The time the key was pressed, as the window system tells it, so that the time the program
     // took for the key before does not count; a steady clock where no time comes with the key.
     if (!m_keyClock.isValid())
         m_keyClock.start();
-    const qint64 now = key->timestamp() != 0 ? static_cast<qint64>(key->timestamp()) : m_keyClock.elapsed();
+    return key->timestamp() != 0 ? static_cast<qint64>(key->timestamp()) : m_keyClock.elapsed();
+}
+
+std::optional<QString> CounterDesk::scanKey(const QKeyEvent* key)
+{
+    const qint64 now = keyTime(key);
     if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
         return m_scanner.enter(now);
     const QString text = key->text();
@@ -1089,11 +1108,21 @@ std::optional<QString> CounterDesk::scanKey(const QKeyEvent* key)
     return std::nullopt;
 }
 
+bool CounterDesk::endsScan(const QKeyEvent* key)
+{
+    return (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && m_scanner.endsScan(keyTime(key));
+}
+
 bool CounterDesk::scanKeyOfWindow(QKeyEvent* key)
 {
+    // The goods list's own type-ahead moves the selection with the scanner's characters: an unknown
+    // code is offered for the article selected before them.
+    const QString selected = m_goods->rows()->cell(m_goods->currentRow(), goods::id);
     const auto code = scanKey(key);
     if (code)
         takeScan(*code);
+    else if (m_scanner.run().size() == 1)
+        m_selectedBeforeScan = selected;
     return code.has_value();
 }
 
@@ -1124,7 +1153,7 @@ void CounterDesk::takeScan(const QString& code)
     const QString quantity = m_sale->quantity->currentText();
     selectGoodsRow(row);
     m_sale->quantity->setEditText(quantity);
-    addAndSearchOn();
+    addAndSearchOn(true);
 }
 
 void CounterDesk::unknownBarcode(const QString& code)

@@ -108,6 +108,8 @@ public:
     void takeScan(const QString& code);
     // A key the window got while no text box had the focus: true when it ended a scan.
     bool scanKeyOfWindow(QKeyEvent* key);
+    // Whether this key is an Enter that ends the scan under way (asked before the key is delivered).
+    bool endsScan(const QKeyEvent* key);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -118,7 +120,9 @@ private:
     void headerClicked(int column);
     void updateChange();
     // Adds the selected article with this quantity text; false when nothing was added.
-    bool addLine(const QString& quantityText);
+    // Puts the selected article into the cart under the stock check; joinSameArticle adds the
+    // pieces to a line of the same article instead of a new line.
+    bool addLine(const QString& quantityText, bool joinSameArticle = false);
     // Runs a booking after the clock check; on success says so and logs the lines it booked, on
     // failure says why. False when refused or failed.
     // quietSuccess, when given, goes to the status bar instead of the box when the setting
@@ -165,8 +169,9 @@ private:
     void setSearchTip();
     // Adds the selected article; after a line is added the search starts anew. The focus goes to
     // the search box either way.
-    void addAndSearchOn();
+    void addAndSearchOn(bool joinSameArticle = false);
     // Feeds a key to the scan recogniser: the code when the key ended a scan.
+    qint64 keyTime(const QKeyEvent* key);
     std::optional<QString> scanKey(const QKeyEvent* key);
     void unknownBarcode(const QString& code);
 

@@ -85,9 +85,10 @@ TEST_F(CounterScan, AScanPutsTheArticleIntoTheCartWithTheQuantityBoxsPieces)
         << " s=" << desk->searchBox()->text().toStdString();
     EXPECT_EQ(desk->cart().first().quantity, u"2"_s);
     EXPECT_TRUE(desk->searchBox()->text().isEmpty());
-    // The other code of the same article, again: the cart gets it once more.
+    // The other code of the same article, again: its line gets one piece more.
     scan(desk->searchBox(), u"6908523010114"_s);
-    EXPECT_EQ(cartIds(), QList<qint64>({cola, cola}));
+    EXPECT_EQ(cartIds(), QList<qint64>({cola}));
+    EXPECT_EQ(desk->cart().first().quantity, u"3"_s);
     EXPECT_EQ(sale->due->text().toDouble(), 9.0);
     EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(u'\n').toStdString();
 }

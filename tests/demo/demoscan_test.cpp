@@ -113,17 +113,23 @@ TEST_F(DemoShopScans, AScanSellsACan)
 {
     const Article before = article(kCan);
     ASSERT_EQ(before.name, u"可乐(罐)"_s);
-    ASSERT_GE(before.bar.toLongLong(), 1);
+    ASSERT_GE(before.bar.toLongLong(), 2);
     MessageRecorder messages;
     scan(kCan);
     ASSERT_EQ(desk->cart().size(), 1) << messages.texts().join(u'\n').toStdString();
     EXPECT_EQ(desk->cart().first().id, before.id);
     EXPECT_EQ(desk->cart().first().quantity, u"1"_s);
+    // The same can scanned again adds to its line; another article gets a line of its own.
+    scan(kCan);
+    scan(kBull);
+    ASSERT_EQ(desk->cart().size(), 2) << messages.texts().join(u'\n').toStdString();
+    EXPECT_EQ(desk->cart().last().id, before.id);
+    EXPECT_EQ(desk->cart().last().quantity, u"2"_s);
     window->salePanel()->checkout->click();
     EXPECT_TRUE(desk->cart().isEmpty());
     const Article after = article(kCan);
-    EXPECT_EQ(after.bar.toLongLong(), before.bar.toLongLong() - 1);
-    EXPECT_EQ(after.sold.toLongLong(), before.sold.toLongLong() + 1);
+    EXPECT_EQ(after.bar.toLongLong(), before.bar.toLongLong() - 2);
+    EXPECT_EQ(after.sold.toLongLong(), before.sold.toLongLong() + 2);
 }
 
 TEST_F(DemoShopScans, AnUnknownCodeScannedIntoTheSearchBoxIsOfferedInBossMode)
@@ -131,16 +137,16 @@ TEST_F(DemoShopScans, AnUnknownCodeScannedIntoTheSearchBoxIsOfferedInBossMode)
     offersUnknownCodeForTheSelectedArticle(desk->searchBox());
 }
 
-// Known fault: the goods list's own type-ahead moves the selection with the scanner's digits, so
-// the code is offered for another article.
-TEST_F(DemoShopScans, DISABLED_AnUnknownCodeScannedIntoTheGoodsListIsOfferedInBossMode)
+// The goods list's own type-ahead moves the selection with the scanner's digits: the code is still
+// offered for the article selected before them.
+TEST_F(DemoShopScans, AnUnknownCodeScannedIntoTheGoodsListIsOfferedInBossMode)
 {
     offersUnknownCodeForTheSelectedArticle(goods);
 }
 
-// Known fault: once the walk is started the count panel's Enter key (下一个) takes the scanner's
-// Enter before the scan is recognised, and the code's digits stay in the count box.
-TEST_F(DemoShopScans, DISABLED_CountingByScanningBooksTheDifference)
+// Once the walk is started the count panel's Enter key (下一个) lets the scanner's Enter pass, so
+// that the scan is recognised and its digits do not stay in the count box.
+TEST_F(DemoShopScans, CountingByScanningBooksTheDifference)
 {
     const Article before = article(kBull);
     const qint64 onBar = before.bar.toLongLong();
@@ -150,7 +156,8 @@ TEST_F(DemoShopScans, DISABLED_CountingByScanningBooksTheDifference)
     ASSERT_TRUE(desk->counting());
     CountPanel* count = window->countPanel();
     count->start->click();
-    goods->setFocus();
+    // Wherever 开始 left the focus (keys sent without the time the window system gives them would
+    // be slowed into typing by the goods list's own type-ahead, which selects a row per digit).
     // Two cans are missing: every can still on the bar is scanned once.
     for (qint64 piece = 0; piece < onBar - 2; ++piece)
         scan(kBull);
