@@ -6,11 +6,11 @@
 #include "ui/messagebox.h"
 #include "ui/textlist.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMenu>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -97,11 +97,7 @@ JournalWindow::JournalWindow(ShopDatabase& db, QWidget* parent) : QDialog(parent
     page->addWidget(m_list, 1);
     page->addLayout(buttons);
 
-    enableCsvExport(m_list);
-    if (auto* menu = m_list->findChild<QMenu*>(u"导出菜单"_s))
-        for (QAction* entry : menu->actions())
-            if (entry->objectName() == u"导出CSV…"_s)
-                connect(exportButton, &QPushButton::clicked, entry, &QAction::trigger);
+    connect(exportButton, &QPushButton::clicked, enableCsvExport(m_list), &QAction::trigger);
     connect(search, &QPushButton::clicked, this, &JournalWindow::query);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
     query();

@@ -13,7 +13,6 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QMenu>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -191,15 +190,7 @@ CostDetailPage::CostDetailPage(ShopDatabase& db, QWidget* parent) : QWidget(pare
     layout->addLayout(buttons);
 
     // The button runs the list's own export entry, which is also in its context menu.
-    enableCsvExport(m_list);
-    auto* menu = m_list->findChild<QMenu*>(u"导出菜单"_s);
-    QAction* exportEntry = menu ? menu->findChild<QAction*>(u"导出CSV…"_s) : nullptr;
-    if (!exportEntry && menu)
-        for (QAction* a : menu->actions())
-            if (a->objectName() == u"导出CSV…"_s)
-                exportEntry = a;
-    if (exportEntry)
-        connect(exportButton, &QPushButton::clicked, exportEntry, &QAction::trigger);
+    connect(exportButton, &QPushButton::clicked, enableCsvExport(m_list), &QAction::trigger);
     connect(printButton, &QPushButton::clicked, this, &CostDetailPage::print);
     connect(m_grouping, &QComboBox::currentIndexChanged, this, &CostDetailPage::showGrouping);
     connect(m_list, &TextList::headerClicked, this,

@@ -13,7 +13,6 @@
 #include <QAction>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMenu>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
@@ -97,11 +96,7 @@ ReorderWindow::ReorderWindow(ShopDatabase& db, QString templatePath, QWidget* pa
     page->addLayout(edit);
     page->addLayout(buttons);
 
-    enableCsvExport(m_list);
-    if (auto* menu = m_list->findChild<QMenu*>(u"导出菜单"_s))
-        for (QAction* entry : menu->actions())
-            if (entry->objectName() == u"导出CSV…"_s)
-                connect(exportButton, &QPushButton::clicked, entry, &QAction::trigger);
+    connect(exportButton, &QPushButton::clicked, enableCsvExport(m_list), &QAction::trigger);
     connect(printButton, &QPushButton::clicked, this, &ReorderWindow::print);
     connect(closeButton, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_list, &TextList::currentRowChanged, this, &ReorderWindow::rowChosen);

@@ -154,14 +154,15 @@ QAction* addCsvExportEntry(QMenu* menu, TextList* list, QWidget* parent)
     return entry;
 }
 
-void enableCsvExport(TextList* list)
+QAction* enableCsvExport(TextList* list)
 {
     auto* menu = new QMenu(list);
     menu->setObjectName(u"导出菜单"_s);
-    addCsvExportEntry(menu, list, list->window());
+    QAction* entry = addCsvExportEntry(menu, list, list->window());
     list->setContextMenuPolicy(Qt::CustomContextMenu);
     QObject::connect(list, &QWidget::customContextMenuRequested, menu,
                      [list, menu](const QPoint& at) { menu->popup(list->viewport()->mapToGlobal(at)); });
+    return entry;
 }
 
 void setCsvPathQuestion(CsvPathQuestion question)

@@ -27,8 +27,9 @@ QString spreadsheetSafe(const QString& cell);
 // Adds the context-menu entry "导出CSV…" to menu; it asks for a file (QFileDialog, through a seam
 // tests can replace) and writes the list; failures through showMessage.
 QAction* addCsvExportEntry(QMenu* menu, TextList* list, QWidget* parent);
-// For lists without a context menu of their own: a context menu holding just that entry.
-void enableCsvExport(TextList* list);
+// For lists without a context menu of their own: a context menu holding just that entry, which
+// is returned (a window's "导出CSV…" button runs it too).
+QAction* enableCsvExport(TextList* list);
 
 // Test seam: while set, the file question is answered by this function instead of a file dialog
 // (an empty answer means the user cancelled). It gets the proposed file name.
