@@ -22,7 +22,9 @@ OwnerPasswordChange changeOwnerPassword(ShopDatabase& db, const QString& oldPass
     ShopDatabase::Transaction booking(db);
     if (!db.verifyOwnerPassword(oldPassword))
         return booking.commit() ? OwnerPasswordChange::WrongOldPassword : OwnerPasswordChange::Failed;
-    if (!db.setOwnerPassword(newPassword) || !db.journal(journalkind::ownerPasswordChanged, kOwnerAccount))
+    // At the login nobody is logged in yet: whoever knew the owner's password is the owner.
+    const QString who = db.journalUser().isEmpty() ? kOwnerAccount : db.journalUser();
+    if (!db.setOwnerPassword(newPassword) || !db.journalAs(who, journalkind::ownerPasswordChanged, kOwnerAccount))
         return OwnerPasswordChange::Failed;
     return booking.commit() ? OwnerPasswordChange::Changed : OwnerPasswordChange::Failed;
 }

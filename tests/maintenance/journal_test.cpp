@@ -191,6 +191,19 @@ TEST(JournalText, ABookingThatNamesWhoHandledItNamesHimInTheJournal)
     EXPECT_EQ(rows->first().newValue, u"12"_s) << "and after";
 }
 
+TEST(JournalText, TheInitialOwnerPasswordReplacedAtTheLoginIsTheOwnersChange)
+{
+    Fixture x;
+    ASSERT_TRUE(x.f.db);
+    x.db().setJournalUser({}); // the login: nobody is logged in yet
+    ASSERT_EQ(replaceInitialOwnerPassword(x.db(), u"168"_s, u"Boss-9"_s, u"Boss-9"_s), OwnerPasswordChange::Changed);
+    const auto rows = x.db().wholeJournal();
+    ASSERT_TRUE(rows);
+    ASSERT_EQ(rows->size(), 1);
+    EXPECT_EQ(rows->first().user, u"BOSS"_s);
+    EXPECT_EQ(rows->first().action, journalkind::ownerPasswordChanged);
+}
+
 TEST(JournalText, KeepsOldAndNewDetailsButNeverAPassword)
 {
     FixedClock clock(at(2024, 3, 8, 10));
