@@ -163,7 +163,7 @@ bool CounterDesk::eventFilter(QObject* watched, QEvent* event)
         m_count->counted->selectAll();
     if (watched == m_search && event->type() == QEvent::KeyPress) {
         const QString selected = m_goods->rows()->cell(m_goods->currentRow(), goods::id);
-        if (const auto code = scanKey(static_cast<QKeyEvent*>(event))) {
+        if (const auto code = m_scanner.key(*static_cast<QKeyEvent*>(event))) {
             takeScan(*code);
             return true;
         }
@@ -179,7 +179,7 @@ bool CounterDesk::eventFilter(QObject* watched, QEvent* event)
     }
     if (watched == m_counted && event->type() == QEvent::KeyPress) {
         const QString before = m_count->counted->text();
-        if (const auto code = scanKey(static_cast<QKeyEvent*>(event))) {
+        if (const auto code = m_scanner.key(*static_cast<QKeyEvent*>(event))) {
             // The scanner's characters went into the count box: it gets back what it held.
             m_count->counted->setText(m_countTextBeforeScan);
             takeScan(*code);
@@ -1086,31 +1086,9 @@ void CounterDesk::addAndSearchOn(bool joinSameArticle)
 
 // ---------------------------------------------------------------- scans
 
-qint64 CounterDesk::keyTime(const QKeyEvent* key)
-{
-    // The time the key was pressed, as the window system tells it, so that the time the program
-    // took for the key before does not count; a steady clock where no time comes with the key.
-    if (!m_keyClock.isValid())
-        m_keyClock.start();
-    return key->timestamp() != 0 ? static_cast<qint64>(key->timestamp()) : m_keyClock.elapsed();
-}
-
-std::optional<QString> CounterDesk::scanKey(const QKeyEvent* key)
-{
-    const qint64 now = keyTime(key);
-    if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
-        return m_scanner.enter(now);
-    const QString text = key->text();
-    if (text.size() == 1 && text[0].isPrint())
-        m_scanner.character(text[0], now);
-    else if (!text.isEmpty() || key->modifiers() == Qt::NoModifier)
-        m_scanner.reset(); // a scanner's Shift for capital letters keeps the run going
-    return std::nullopt;
-}
-
 bool CounterDesk::endsScan(const QKeyEvent* key)
 {
-    return (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && m_scanner.endsScan(keyTime(key));
+    return m_scanner.endsScan(*key);
 }
 
 bool CounterDesk::scanKeyOfWindow(QKeyEvent* key)
@@ -1118,7 +1096,7 @@ bool CounterDesk::scanKeyOfWindow(QKeyEvent* key)
     // The goods list's own type-ahead moves the selection with the scanner's characters: an unknown
     // code is offered for the article selected before them.
     const QString selected = m_goods->rows()->cell(m_goods->currentRow(), goods::id);
-    const auto code = scanKey(key);
+    const auto code = m_scanner.key(*key);
     if (code)
         takeScan(*code);
     else if (m_scanner.run().size() == 1)

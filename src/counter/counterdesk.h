@@ -4,9 +4,8 @@
 #include "goodslist.h"
 #include "quicksearch.h"
 #include "store/operationlog.h"
-#include "ui/scanrecogniser.h"
+#include "ui/scankeys.h"
 
-#include <QElapsedTimer>
 #include <QHash>
 #include <QObject>
 #include <QSet>
@@ -170,9 +169,6 @@ private:
     // Adds the selected article; after a line is added the search starts anew. The focus goes to
     // the search box either way.
     void addAndSearchOn(bool joinSameArticle = false);
-    // Feeds a key to the scan recogniser: the code when the key ended a scan.
-    qint64 keyTime(const QKeyEvent* key);
-    std::optional<QString> scanKey(const QKeyEvent* key);
     void unknownBarcode(const QString& code);
 
     ShopDatabase& m_db;
@@ -200,8 +196,7 @@ private:
     QList<CountedArticle> m_counts; // newest first
     QSet<QString> m_marked;         // articles the walk has passed (drawn in the counted colours)
     ShiftTally m_tally;
-    ScanRecogniser m_scanner;
-    QElapsedTimer m_keyClock;
+    ScanKeyReader m_scanner;
     QString m_countTextBeforeScan;         // the count box before a scanner's characters went into it
     QString m_selectedBeforeScan;          // the article selected before a scanner's characters came
     qint64 m_lastCounted = 0;              // the article the last scan while counting selected
