@@ -27,7 +27,7 @@ qint64 threshold(const ArticleForm& form)
     return wholeNumber(readNumber(form.warning.trimmed()));
 }
 
-// What the journal keeps of an article's details: price, warning and spec.
+// What the journal keeps of an article's details: price, warning and 规格 (the pack size).
 QString journalDetails(const QString& price, const QString& warning, const QString& spec)
 {
     return u"售价 "_s + price + u" 警告 "_s + warning + u" 规格 "_s + spec;
