@@ -104,8 +104,9 @@ CounterDesk::CounterDesk(ShopDatabase& db, const Settings& settings, TextList* g
         if (current >= 0)
             m_count->next->setText(current == m_walk ? kNext : kCountHere);
     });
-    m_db.setArticleListener(
-        [this](const ShopDatabase::ArticleChange& change) { onArticlesChanged(change.ids, change.all); });
+    m_db.setArticleListener([this](const ShopDatabase::ArticleChange& change) {
+        onArticlesChanged(change.ids, change.all, change.elsewhere);
+    });
     connect(m_goods, &TextList::headerClicked, this, &CounterDesk::headerClicked);
 
     connect(m_sale->add, &QPushButton::clicked, this, &CounterDesk::addToCart);
@@ -248,7 +249,7 @@ void CounterDesk::refill()
     }
     m_goods->rows()->setRows(std::move(rows));
     showShiftFigures();
-    showMethodTakings();
+    reloadMethodTakings();
     if (m_counting && m_count->customOrder->isChecked())
         sortByCustomOrder(*m_goods->rows());
     else
@@ -298,12 +299,16 @@ void CounterDesk::updateArticles(const QList<qint64>& ids)
         showCountLines();
 }
 
-void CounterDesk::onArticlesChanged(const QList<qint64>& ids, bool all)
+void CounterDesk::onArticlesChanged(const QList<qint64>& ids, bool all, bool elsewhere)
 {
-    if (all)
+    if (all) {
         refill();
-    else
-        updateArticles(ids);
+        return;
+    }
+    updateArticles(ids);
+    // Another program's booking may have taken money in this shift.
+    if (elsewhere)
+        reloadMethodTakings();
 }
 
 void CounterDesk::showShiftFigures()
@@ -544,7 +549,6 @@ bool CounterDesk::bookAndLog(const std::function<Booking(QList<QStringList>&, QS
     else
         say(success, MessageIcon::Information);
     m_host.appendLog(saleLogEntries(booked));
-    showMethodTakings();
     return true;
 }
 
@@ -570,14 +574,20 @@ void CounterDesk::setPaymentMethod(const QString& method)
     m_sale->cash->setPlaceholderText(inCash ? QString() : method);
 }
 
-void CounterDesk::showMethodTakings()
+void CounterDesk::reloadMethodTakings()
 {
     const auto shift = m_db.currentShift();
     const auto start = shift ? parseAnyDateTimeText(shift->start) : std::nullopt;
     // The shift runs from just after the handover that opened it.
     const auto rows = start ? m_db.takingsByMethod({start->addSecs(1), Clock::now().addYears(100)}) : std::nullopt;
+    m_methodTakings = takingsOfEveryMethod(rows.value_or(QList<MethodTakings>{}));
+    showMethodTakings();
+}
+
+void CounterDesk::showMethodTakings()
+{
     QStringList parts;
-    for (const MethodTakings& t : takingsOfEveryMethod(rows.value_or(QList<MethodTakings>{})))
+    for (const MethodTakings& t : std::as_const(m_methodTakings))
         parts << t.method + u" "_s + fenText(t.amount);
     // Two methods a line: the panel is narrow.
     QString text;
@@ -633,6 +643,15 @@ void CounterDesk::checkout()
         updateArticles(ids);
         return;
     }
+    // The payment the booking wrote joins the shift's takings.
+    const qint64 paid = linesFen(lines);
+    const auto method = std::find_if(m_methodTakings.begin(), m_methodTakings.end(),
+                                     [&](const MethodTakings& t) { return t.method == tender.method; });
+    if (method != m_methodTakings.end())
+        method->amount += paid;
+    else
+        m_methodTakings.append({tender.method, paid});
+    showMethodTakings();
     // The booked rows were read again at the commit; without the cart they show the stored figures.
     const QList<CartLine> sold = std::exchange(m_cart, {});
     showCart();

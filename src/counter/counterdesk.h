@@ -81,7 +81,7 @@ public:
     QString paymentMethod() const;
     void setPaymentMethod(const QString& method);
     // Reads the shift's takings per method again and shows them in the sale entry.
-    void showMethodTakings();
+    void reloadMethodTakings();
 
     // Bar stock count.
     void startCounting();
@@ -144,7 +144,9 @@ private:
     void setWalk(int row);
     // After the rows were replaced: the walk position and the marks go back to their articles.
     void restoreCountMarks();
-    void onArticlesChanged(const QList<qint64>& ids, bool all);
+    void onArticlesChanged(const QList<qint64>& ids, bool all, bool elsewhere);
+    // Shows m_methodTakings in the sale entry.
+    void showMethodTakings();
     void selectGoodsRow(int row);
     // Quick search and the keys of a sale without the mouse.
     void buildSearch();
@@ -196,6 +198,9 @@ private:
     QList<CountedArticle> m_counts; // newest first
     QSet<QString> m_marked;         // articles the walk has passed (drawn in the counted colours)
     ShiftTally m_tally;
+    // The shift's takings per 收款方式 as last read, plus the checkouts this counter booked since:
+    // a checkout adds the payment it wrote instead of reading the whole shift again.
+    QList<MethodTakings> m_methodTakings;
     ScanKeyReader m_scanner;
     QString m_countTextBeforeScan;         // the count box before a scanner's characters went into it
     QString m_selectedBeforeScan;          // the article selected before a scanner's characters came

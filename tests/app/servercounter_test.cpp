@@ -171,6 +171,8 @@ TEST_F(CounterOnServer, TheOtherProgramsGoodsListShowsASaleByItself)
     EXPECT_TRUE(withinTwoSeconds([&] { return goodsList->rows()->cell(rowOf(cola), goods::bar) == u"8"_s; }));
     EXPECT_EQ(goodsList->rows()->cell(rowOf(chips), goods::bar), u"0"_s) << "stored 3 less the cart's 3";
     EXPECT_EQ(takings->text(), u"11.00"_s);
+    EXPECT_TRUE(sale->methodTakings->text().startsWith(u"现金 11.00"_s))
+        << "the other program's cash joins the shift's";
     EXPECT_EQ(desk.cart().size(), 1);
 }
 

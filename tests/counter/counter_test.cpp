@@ -873,6 +873,7 @@ TEST_F(Counter, CheckoutsRecordHowTheyWerePaid)
 TEST_F(Counter, AFailedPaymentRowBooksNothing)
 {
     MessageRecorder messages;
+    const QString takingsBefore = sale->methodTakings->text();
     put(cola, u"2"_s);
     sale->methods[1]->click();
     f.context->db->setFaultHook([](QStringView op) { return op == u"insertPayment"_s; });
@@ -883,6 +884,7 @@ TEST_F(Counter, AFailedPaymentRowBooksNothing)
     EXPECT_EQ(stored(cola).bar, u"10"_s);
     EXPECT_EQ(desk->cart().size(), 1) << "the cart stays";
     EXPECT_EQ(desk->paymentMethod(), u"微信"_s) << "and so does the method";
+    EXPECT_EQ(sale->methodTakings->text(), takingsBefore) << "nothing was taken";
 }
 
 TEST_F(Counter, ACountsShortfallIsTakenInCash)
