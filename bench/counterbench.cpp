@@ -89,15 +89,14 @@ public:
         CounterHost host;
         host.user = [] { return u"小王"_s; };
         host.clockCheck = [] { return true; };
-        // As the main window's appendLog(): the entry goes to the top of the log list and into the
-        // operation log file.
+        // As the main window's appendLog(): the entry goes to the top of the log list and is handed
+        // to the operation log file's own thread.
         host.appendLog = [this](QList<LogEntry> entries) {
             for (LogEntry& e : entries) {
                 e.time = dateTimeText(Clock::now());
                 m_logList->rows()->insertAtTop({e.time, e.event, e.article, e.price, e.quantity, e.amount});
             }
-            if (!m_log.append(entries))
-                ++m_logFailures;
+            m_log.appendInBackground(std::move(entries));
         };
         host.setModeText = [](const QString&) {};
         host.restoreModeText = [] {};
@@ -117,7 +116,8 @@ public:
     bool isReady() const { return m_desk != nullptr; }
     CounterDesk& desk() { return *m_desk; }
     const TextListModel& goodsRows() const { return *m_goods->rows(); }
-    int logFailures() const { return m_logFailures; }
+    // Waits for the operation log's thread.
+    int logFailures() { return m_log.backgroundFailures(); }
     qsizetype loggedEntries() { return m_log.load().size(); }
 
     // Puts ten lines into the cart through addToCart(), as double clicks on the goods list with a
@@ -159,7 +159,6 @@ private:
     SalePanel* m_sale = nullptr;
     CountPanel* m_count = nullptr;
     std::unique_ptr<CounterDesk> m_desk;
-    int m_logFailures = 0;
 };
 
 // ---------------------------------------------------------------- the benchmarks
@@ -205,7 +204,10 @@ void checkoutOurs(benchmark::State& state, const CounterShop& shop)
         }
         counter.desk().checkout();
         QCoreApplication::processEvents();
-        if (messages.texts() != QStringList{kSold}) {
+        // The log's entries are on disk before the next checkout is filled: the time they take
+        // beside the drawing counts.
+        const int logFailures = counter.logFailures();
+        if (messages.texts() != QStringList{kSold} || logFailures > 0) {
             state.SkipWithError("the checkout failed");
             break;
         }

@@ -23,9 +23,11 @@ struct CounterShop {
 //    1 (type, as text in Chinese collation) or 6 (price, as number), then one round of events so
 //    that the list does its layout and paints. Baseline: the articles read through the SQLite C API.
 //  - checkout_end_to_end/<articles>: CounterDesk::checkout() of a cart of ten lines filled through
-//    addToCart() (the filling is not timed): the booking in one transaction, ten operation-log
-//    appends and the refill by type, then one round of events. Baseline: the same kind of checkout
-//    straight through the SQLite C API followed by that read of the articles.
+//    addToCart() (the filling is not timed): the booking in one transaction, its rows updated in
+//    the list, the ten operation-log entries written by the log's own thread, then one round of
+//    events, and the wait until those entries are on disk. Baseline: the same kind of checkout
+//    straight through the SQLite C API, its entries written to a log file in one transaction,
+//    then the ten rows read again.
 std::vector<BenchPair> counterPairs(const std::vector<CounterShop>& shops);
 
 // The measured part of goods_refill: CounterDesk::refill() with that sort setting on a counter over

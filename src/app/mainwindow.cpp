@@ -631,7 +631,8 @@ void MainWindow::appendLog(QList<LogEntry> entries)
         e.time = dateTimeText(Clock::now());
         m_log->rows()->insertAtTop({e.time, e.event, e.article, e.price, e.quantity, e.amount});
     }
-    m_context.log->append(entries);
+    // The file is written by the log's own thread: the counter goes on meanwhile.
+    m_context.log->appendInBackground(std::move(entries));
 }
 
 // ---------------------------------------------------------------- notes and ending

@@ -6,22 +6,108 @@
 #include <QSqlQuery>
 #include <QUuid>
 
+#include <optional>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace tavrin {
 
 OperationLog::OperationLog(QString path)
-    : m_path(std::move(path)), m_connection(u"log-"_s + QUuid::createUuid().toString(QUuid::WithoutBraces))
+    : m_path(std::move(path)), m_connection(u"log-"_s + QUuid::createUuid().toString(QUuid::WithoutBraces)),
+      m_thread([this] { work(); })
 {
 }
 
 OperationLog::~OperationLog()
+{
+    // What was handed over is written first; the connection goes with the thread that made it.
+    post([this] { closeHere(); });
+    {
+        const std::lock_guard lock(m_mutex);
+        m_stopping = true;
+    }
+    m_wake.notify_one();
+    m_thread.join();
+}
+
+void OperationLog::work()
+{
+    for (;;) {
+        std::function<void()> job;
+        {
+            std::unique_lock lock(m_mutex);
+            m_wake.wait(lock, [this] { return m_stopping || !m_jobs.empty(); });
+            if (m_jobs.empty())
+                return; // stopping, and nothing is left
+            job = std::move(m_jobs.front());
+            m_jobs.pop_front();
+        }
+        job();
+    }
+}
+
+void OperationLog::post(std::function<void()> job)
+{
+    {
+        const std::lock_guard lock(m_mutex);
+        m_jobs.push_back(std::move(job));
+    }
+    m_wake.notify_one();
+}
+
+template <typename Result> Result OperationLog::run(const std::function<Result()>& job)
+{
+    std::optional<Result> result;
+    bool done = false;
+    std::mutex m;
+    std::condition_variable finished;
+    post([&] {
+        Result r = job();
+        const std::lock_guard lock(m);
+        result = std::move(r);
+        done = true;
+        finished.notify_one();
+    });
+    std::unique_lock lock(m);
+    finished.wait(lock, [&] { return done; });
+    return std::move(*result);
+}
+
+void OperationLog::closeHere()
 {
     if (m_db.isValid()) {
         m_db.close();
         m_db = QSqlDatabase();
         QSqlDatabase::removeDatabase(m_connection);
     }
+}
+
+QList<LogEntry> OperationLog::load()
+{
+    return run<QList<LogEntry>>([this] { return loadHere(); });
+}
+
+bool OperationLog::append(const QList<LogEntry>& entries)
+{
+    return run<bool>([this, &entries] { return appendHere(entries); });
+}
+
+void OperationLog::appendInBackground(QList<LogEntry> entries)
+{
+    post([this, entries = std::move(entries)] {
+        if (!appendHere(entries))
+            ++m_backgroundFailures;
+    });
+}
+
+int OperationLog::backgroundFailures()
+{
+    return run<int>([this] { return m_backgroundFailures.load(); });
+}
+
+bool OperationLog::clear()
+{
+    return run<bool>([this] { return clearHere(); });
 }
 
 namespace {
@@ -93,7 +179,7 @@ void OperationLog::setAside()
     }
 }
 
-QList<LogEntry> OperationLog::load()
+QList<LogEntry> OperationLog::loadHere()
 {
     QList<LogEntry> entries;
     if (!ensureOpen())
@@ -108,7 +194,7 @@ QList<LogEntry> OperationLog::load()
     return entries;
 }
 
-bool OperationLog::append(const QList<LogEntry>& entries)
+bool OperationLog::appendHere(const QList<LogEntry>& entries)
 {
     if (!ensureOpen() || !m_db.transaction())
         return false;
@@ -137,7 +223,7 @@ bool OperationLog::append(const QList<LogEntry>& entries)
     return true;
 }
 
-bool OperationLog::clear()
+bool OperationLog::clearHere()
 {
     if (!ensureOpen())
         return false;

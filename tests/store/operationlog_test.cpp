@@ -42,6 +42,29 @@ TEST(OperationLog, KeepsEntriesInOrderAcrossRuns)
     EXPECT_EQ(again.load().size(), 1);
 }
 
+TEST(OperationLog, EntriesHandedOverWithoutWaitingKeepTheirPlace)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"timer.edb"_s);
+    {
+        OperationLog log(path);
+        log.appendInBackground({sale(u"可乐"_s, u"1"_s), sale(u"雪碧"_s, u"2"_s)});
+        EXPECT_TRUE(log.append(sale(u"红牛"_s, u"3"_s)));
+        log.appendInBackground({sale(u"薯片"_s, u"4"_s)});
+        const auto entries = log.load(); // waits for what was handed over
+        ASSERT_EQ(entries.size(), 4);
+        EXPECT_EQ(entries[1].article, u"雪碧"_s);
+        EXPECT_EQ(entries[3].article, u"薯片"_s);
+        EXPECT_EQ(log.backgroundFailures(), 0);
+        // Handed over and not waited for: the log is not left before they are written.
+        log.appendInBackground({sale(u"矿泉水"_s, u"5"_s)});
+    }
+    OperationLog again(path);
+    const auto entries = again.load();
+    ASSERT_EQ(entries.size(), 5);
+    EXPECT_EQ(entries[4].article, u"矿泉水"_s);
+}
+
 TEST(OperationLog, ADamagedFileGivesAnEmptyLogThatWorks)
 {
     QTemporaryDir dir;
@@ -96,6 +119,9 @@ TEST(OperationLog, AnUnwritableFolderNeverStopsTheProgram)
     EXPECT_TRUE(log.load().isEmpty());
     EXPECT_FALSE(log.append(sale(u"可乐"_s, u"1"_s)));
     EXPECT_FALSE(log.clear());
+    log.appendInBackground({sale(u"可乐"_s, u"1"_s)});
+    log.appendInBackground({sale(u"雪碧"_s, u"1"_s)});
+    EXPECT_EQ(log.backgroundFailures(), 2);
 }
 
 } // namespace
