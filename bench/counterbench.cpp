@@ -92,10 +92,12 @@ public:
         // As the main window's appendLog(): the entry goes to the top of the log list and is handed
         // to the operation log file's own thread.
         host.appendLog = [this](QList<LogEntry> entries) {
+            QList<QStringList> rows;
             for (LogEntry& e : entries) {
                 e.time = dateTimeText(Clock::now());
-                m_logList->rows()->insertAtTop({e.time, e.event, e.article, e.price, e.quantity, e.amount});
+                rows.append({e.time, e.event, e.article, e.price, e.quantity, e.amount});
             }
+            m_logList->rows()->insertRowsAtTop(std::move(rows));
             m_log.appendInBackground(std::move(entries));
         };
         host.setModeText = [](const QString&) {};
@@ -269,8 +271,27 @@ void checkoutRaw(benchmark::State& state, const CounterShop& shop)
         state.SkipWithError("cannot open the copy of the shop or the log");
         return;
     }
+    // The same counter as ours fills and empties its cart between the timed checkouts, so that
+    // both sides book at the same pace: how long a disk takes to sync depends on how long ago it
+    // last synced.
+    Counter counter(shop.scratch, u"1"_s);
+    if (!counter.isReady()) {
+        state.SkipWithError("cannot set up the counter on the copy of the shop");
+        return;
+    }
     Till till(shop.articles);
+    Till pace(shop.articles);
     for (auto _ : state) {
+        state.PauseTiming();
+        const bool filled = counter.fillCart(pace);
+        QCoreApplication::processEvents();
+        counter.desk().cancelSale();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+        if (!filled) {
+            state.SkipWithError("cannot fill the cart");
+            break;
+        }
         const Checkout lines = till.next();
         if (!rawCheckout(db, lines, till.at())) {
             state.SkipWithError("the checkout failed");

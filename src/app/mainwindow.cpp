@@ -627,10 +627,12 @@ void MainWindow::loadLog()
 
 void MainWindow::appendLog(QList<LogEntry> entries)
 {
+    QList<QStringList> rows;
     for (LogEntry& e : entries) {
         e.time = dateTimeText(Clock::now());
-        m_log->rows()->insertAtTop({e.time, e.event, e.article, e.price, e.quantity, e.amount});
+        rows.append({e.time, e.event, e.article, e.price, e.quantity, e.amount});
     }
+    m_log->rows()->insertRowsAtTop(std::move(rows));
     // The file is written by the log's own thread: the counter goes on meanwhile.
     m_context.log->appendInBackground(std::move(entries));
 }

@@ -1,5 +1,7 @@
 #include "textlist.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QHeaderView>
 #include <QPainter>
@@ -137,6 +139,20 @@ void TextListModel::insertAtTop(QStringList row)
     normalise(row);
     beginInsertRows({}, 0, 0);
     m_rows.prepend(std::move(row));
+    endInsertRows();
+}
+
+void TextListModel::insertRowsAtTop(QList<QStringList> rows)
+{
+    if (rows.isEmpty())
+        return;
+    writeOut();
+    for (QStringList& row : rows)
+        normalise(row);
+    std::reverse(rows.begin(), rows.end());
+    beginInsertRows({}, 0, static_cast<int>(rows.size()) - 1);
+    rows.append(std::move(m_rows));
+    m_rows = std::move(rows);
     endInsertRows();
 }
 

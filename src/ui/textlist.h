@@ -48,6 +48,9 @@ public:
     const QList<QStringList>& rows() const;
     void clear() { setRows(QList<QStringList>()); }
     void insertAtTop(QStringList row);
+    // Rows in the order they happened, put at the top as one insertion: the last ends on top, as
+    // if each had been inserted at the top in turn.
+    void insertRowsAtTop(QList<QStringList> rows);
     QString cell(int row, int column) const;
     void setCell(int row, int column, const QString& text);
     // Replaces the texts of one row where it stands (order, selection and colours stay); only the

@@ -114,6 +114,19 @@ TEST_F(FromSource, ChangingARowTurnsTheRowsIntoTextsInTheirOrder)
     EXPECT_EQ(kept.rows()->cell(0, 4), QString());
     EXPECT_EQ(kept.rows()->cell(5, 2), u"瓜子"_s);
 
+    // Several rows at once land as if each had been put at the top in turn, in one insertion.
+    kept.rows()->setRows(std::make_unique<Rows>());
+    int insertions = 0;
+    const auto counted = QObject::connect(kept.rows(), &QAbstractItemModel::rowsInserted, [&] { ++insertions; });
+    kept.rows()->insertRowsAtTop({{u"6"_s, u"香烟"_s}, {u"7"_s, u"口香糖"_s}});
+    QObject::disconnect(counted);
+    EXPECT_EQ(insertions, 1);
+    ASSERT_EQ(kept.rows()->rowCount(), 7);
+    EXPECT_EQ(kept.rows()->cell(0, 1), u"口香糖"_s);
+    EXPECT_EQ(kept.rows()->cell(1, 1), u"香烟"_s);
+    EXPECT_EQ(kept.rows()->cell(1, 4), QString());
+    EXPECT_EQ(kept.rows()->cell(6, 2), u"瓜子"_s);
+
     kept.rows()->clear();
     EXPECT_EQ(kept.rows()->rowCount(), 0);
     EXPECT_FALSE(rowSort(*kept.rows(), 1));
