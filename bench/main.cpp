@@ -559,7 +559,8 @@ int main(int argc, char** argv)
         std::fprintf(out, "baseline of a goods refill: all articles read through the SQLite C API.\n");
     if (reporter.printTable(out, "a checkout at the counter", "baseline", checkouts, kCheckoutTarget))
         std::fprintf(out, "baseline of a checkout: the ten lines booked through the SQLite C API in one transaction,\n"
-                          "their entries written to an operation log file so, then the ten rows read; ours also\n"
+                          "their entries written to an operation log file so, then the ten rows read, at the\n"
+                          "counter's pace (a cart filled and emptied between the timed checkouts); ours also\n"
                           "updates their rows in the list and draws it.\n");
     reporter.printTable(out, "stock-in booking", "raw SQLite", {stock[0]}, kStoreTarget);
     if (reporter.printTable(out, "stock-in window", "baseline", {stock[1]}, kCounterTarget))
