@@ -532,7 +532,7 @@ void CounterDesk::cancelSale()
 }
 
 bool CounterDesk::bookAndLog(const std::function<Booking(QList<QStringList>&, QString&)>& book, const QString& success,
-                             const QString& quietSuccess)
+                             const QString& quietSuccess, const std::function<void()>& whenBooked)
 {
     if (!m_host.clockCheck())
         return false;
@@ -543,6 +543,8 @@ bool CounterDesk::bookAndLog(const std::function<Booking(QList<QStringList>&, QS
         say(failureMessage(result, article), MessageIcon::None);
         return false;
     }
+    if (whenBooked)
+        whenBooked();
     // The setting may turn the box of a sale off; the status bar says it instead.
     if (!quietSuccess.isEmpty() && m_settings.read(keys::saleMessage) == truthWord(false) && m_host.showStatus)
         m_host.showStatus(quietSuccess);
@@ -631,32 +633,37 @@ void CounterDesk::checkout()
         quiet += u"  退还顾客："_s + fixedText(-due, 2) + u"元"_s;
     else if (!cash.isEmpty())
         quiet += u"  找零："_s + fixedText(readNumber(cash) - due, 2) + u"元"_s;
+    // Once booked, the cart is empty and the takings hold its payment, already while the message
+    // is up.
+    const auto emptyCart = [&] {
+        // The payment the booking wrote joins the shift's takings.
+        const qint64 paid = linesFen(lines);
+        const auto method = std::find_if(m_methodTakings.begin(), m_methodTakings.end(),
+                                         [&](const MethodTakings& t) { return t.method == tender.method; });
+        if (method != m_methodTakings.end())
+            method->amount += paid;
+        else
+            m_methodTakings.append({tender.method, paid});
+        showMethodTakings();
+        // The booked rows were read again at the commit, with the cart laid over them; without the
+        // cart they show the stored figures.
+        const QList<CartLine> sold = std::exchange(m_cart, {});
+        showCart();
+        for (const CartLine& l : sold)
+            relay(QString::number(l.id));
+    };
     const bool booked = bookAndLog(
         [&](QList<QStringList>& done, QString& article) {
             const Booking result = bookSales(m_db, lines, m_host.user(), &article, tender);
             done = lines;
             return result;
         },
-        u"商品销售成功"_s, quiet);
+        u"商品销售成功"_s, quiet, emptyCart);
     if (!booked) {
         // The cart stays; its articles show what is stored now.
         updateArticles(ids);
         return;
     }
-    // The payment the booking wrote joins the shift's takings.
-    const qint64 paid = linesFen(lines);
-    const auto method = std::find_if(m_methodTakings.begin(), m_methodTakings.end(),
-                                     [&](const MethodTakings& t) { return t.method == tender.method; });
-    if (method != m_methodTakings.end())
-        method->amount += paid;
-    else
-        m_methodTakings.append({tender.method, paid});
-    showMethodTakings();
-    // The booked rows were read again at the commit; without the cart they show the stored figures.
-    const QList<CartLine> sold = std::exchange(m_cart, {});
-    showCart();
-    for (const CartLine& l : sold)
-        relay(QString::number(l.id));
     m_sale->cash->clear();
     m_sale->due->clear();
     m_sale->change->clear();

@@ -126,8 +126,10 @@ private:
     // failure says why. False when refused or failed.
     // quietSuccess, when given, goes to the status bar instead of the box when the setting
     // turns the box of a sale off.
+    // whenBooked runs once the booking is committed, before the message: the panels show what is
+    // stored while the message is up.
     bool bookAndLog(const std::function<Booking(QList<QStringList>&, QString&)>& book, const QString& success,
-                    const QString& quietSuccess);
+                    const QString& quietSuccess, const std::function<void()>& whenBooked = {});
     int goodsRowOf(const QString& id) const;
     // The pieces of an article in the cart, and the difference its count found.
     double inCart(const QString& id) const;

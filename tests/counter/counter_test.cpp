@@ -191,6 +191,28 @@ TEST_F(Counter, CheckoutBooksEveryLineAndLogsThem)
     EXPECT_EQ(desk->takings(), u"18.50"_s);
 }
 
+TEST_F(Counter, WhileTheSaleMessageIsUpTheListShowsWhatIsStored)
+{
+    MessageRecorder messages;
+    put(cola, u"3"_s);
+    sale->methods[1]->click(); // 微信
+    QString barShown, soldShown, takingsShown;
+    qsizetype cartShown = -1;
+    messages.answer([&](const Message&) {
+        barShown = cell(cola, goods::bar);
+        soldShown = cell(cola, goods::sold);
+        cartShown = sale->cart->rows()->rowCount();
+        takingsShown = sale->methodTakings->text();
+        return QMessageBox::Ok;
+    });
+    sale->checkout->click();
+    ASSERT_EQ(messages.texts(), QStringList{u"商品销售成功"_s});
+    EXPECT_EQ(barShown, u"7"_s) << "stored 7, not 7 less the cart's 3 again";
+    EXPECT_EQ(soldShown, u"5"_s);
+    EXPECT_EQ(cartShown, 0);
+    EXPECT_TRUE(takingsShown.contains(u"微信 7.50"_s)) << takingsShown.toStdString();
+}
+
 TEST_F(Counter, AFailingLineBooksNothingAndKeepsTheCart)
 {
     for (const auto& [operation, message] :
