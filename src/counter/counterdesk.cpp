@@ -586,6 +586,17 @@ void CounterDesk::reloadMethodTakings()
     showMethodTakings();
 }
 
+void CounterDesk::addMethodTakings(const QString& method, qint64 fen)
+{
+    const auto same = std::find_if(m_methodTakings.begin(), m_methodTakings.end(),
+                                   [&](const MethodTakings& t) { return t.method == method; });
+    if (same != m_methodTakings.end())
+        same->amount += fen;
+    else
+        m_methodTakings.append({method, fen});
+    showMethodTakings();
+}
+
 void CounterDesk::showMethodTakings()
 {
     QStringList parts;
@@ -636,15 +647,7 @@ void CounterDesk::checkout()
     // Once booked, the cart is empty and the takings hold its payment, already while the message
     // is up.
     const auto emptyCart = [&] {
-        // The payment the booking wrote joins the shift's takings.
-        const qint64 paid = linesFen(lines);
-        const auto method = std::find_if(m_methodTakings.begin(), m_methodTakings.end(),
-                                         [&](const MethodTakings& t) { return t.method == tender.method; });
-        if (method != m_methodTakings.end())
-            method->amount += paid;
-        else
-            m_methodTakings.append({tender.method, paid});
-        showMethodTakings();
+        addMethodTakings(tender.method, linesFen(lines));
         // The booked rows were read again at the commit, with the cart laid over them; without the
         // cart they show the stored figures.
         const QList<CartLine> sold = std::exchange(m_cart, {});

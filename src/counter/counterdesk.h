@@ -147,6 +147,8 @@ private:
     // After the rows were replaced: the walk position and the marks go back to their articles.
     void restoreCountMarks();
     void onArticlesChanged(const QList<qint64>& ids, bool all, bool elsewhere);
+    // A payment this counter booked joins the shift's takings, which are shown again.
+    void addMethodTakings(const QString& method, qint64 fen);
     // Shows m_methodTakings in the sale entry.
     void showMethodTakings();
     void selectGoodsRow(int row);

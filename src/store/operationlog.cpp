@@ -6,7 +6,7 @@
 #include <QSqlQuery>
 #include <QUuid>
 
-#include <optional>
+#include <future>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -55,22 +55,12 @@ void OperationLog::post(std::function<void()> job)
     m_wake.notify_one();
 }
 
-template <typename Result> Result OperationLog::run(const std::function<Result()>& job)
+template <typename Result> Result OperationLog::run(std::function<Result()> job)
 {
-    std::optional<Result> result;
-    bool done = false;
-    std::mutex m;
-    std::condition_variable finished;
-    post([&] {
-        Result r = job();
-        const std::lock_guard lock(m);
-        result = std::move(r);
-        done = true;
-        finished.notify_one();
-    });
-    std::unique_lock lock(m);
-    finished.wait(lock, [&] { return done; });
-    return std::move(*result);
+    std::packaged_task<Result()> task(std::move(job));
+    std::future<Result> result = task.get_future();
+    post([&task] { task(); });
+    return result.get();
 }
 
 void OperationLog::closeHere()
@@ -102,7 +92,7 @@ void OperationLog::appendInBackground(QList<LogEntry> entries)
 
 int OperationLog::backgroundFailures()
 {
-    return run<int>([this] { return m_backgroundFailures.load(); });
+    return run<int>([this] { return m_backgroundFailures; });
 }
 
 bool OperationLog::clear()

@@ -68,14 +68,14 @@ private:
     void closeHere();
     // Hands a job to the log's thread; run() also waits for it and gives its result.
     void post(std::function<void()> job);
-    template <typename Result> Result run(const std::function<Result()>& job);
+    template <typename Result> Result run(std::function<Result()> job);
     void work();
 
     QString m_path;
     QString m_connection;
     QSqlDatabase m_db; // made, used and removed on the log's thread only
     std::atomic<bool> m_unreachable = false;
-    std::atomic<int> m_backgroundFailures = 0;
+    int m_backgroundFailures = 0; // on the log's thread
     std::mutex m_mutex;
     std::condition_variable m_wake;
     std::deque<std::function<void()>> m_jobs;

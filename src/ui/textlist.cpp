@@ -135,11 +135,7 @@ void TextListModel::writeOut() const
 
 void TextListModel::insertAtTop(QStringList row)
 {
-    writeOut();
-    normalise(row);
-    beginInsertRows({}, 0, 0);
-    m_rows.prepend(std::move(row));
-    endInsertRows();
+    insertRowsAtTop({std::move(row)});
 }
 
 void TextListModel::insertRowsAtTop(QList<QStringList> rows)
