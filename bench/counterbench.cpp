@@ -93,8 +93,9 @@ public:
         // to the operation log file's own thread.
         host.appendLog = [this](QList<LogEntry> entries) {
             QList<QStringList> rows;
+            const QString time = dateTimeText(Clock::now());
             for (LogEntry& e : entries) {
-                e.time = dateTimeText(Clock::now());
+                e.time = time;
                 rows.append({e.time, e.event, e.article, e.price, e.quantity, e.amount});
             }
             m_logList->rows()->insertRowsAtTop(std::move(rows));

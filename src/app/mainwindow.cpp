@@ -628,8 +628,10 @@ void MainWindow::loadLog()
 void MainWindow::appendLog(QList<LogEntry> entries)
 {
     QList<QStringList> rows;
+    // The entries of one booking carry one time.
+    const QString time = dateTimeText(Clock::now());
     for (LogEntry& e : entries) {
-        e.time = dateTimeText(Clock::now());
+        e.time = time;
         rows.append({e.time, e.event, e.article, e.price, e.quantity, e.amount});
     }
     m_log->rows()->insertRowsAtTop(std::move(rows));

@@ -64,9 +64,9 @@ QString countJournalText(const QList<QStringList>& lines)
 }
 
 // One line booked against the article as stored inside the booking: the stock check, the new
-// figures and the sales detail row.
+// figures and the sales detail row, at the booking's time.
 Booking bookLine(ShopDatabase& db, const Article& article, double quantity, const QString& price, const QString& type,
-                 const QString& name, const QString& user)
+                 const QString& name, const QString& user, const QDateTime& at)
 {
     const double bar = readNumber(article.bar);
     const double sold = readNumber(article.sold);
@@ -74,7 +74,7 @@ Booking bookLine(ShopDatabase& db, const Article& article, double quantity, cons
         return Booking::StockShort;
     if (!db.setBarAndSold(article.id, wholeNumber(bar - quantity), wholeNumber(sold + quantity)))
         return Booking::StockFailed;
-    if (!db.insertSale({Clock::now(),
+    if (!db.insertSale({at,
                         {},
                         type,
                         name,
@@ -119,6 +119,8 @@ Booking bookSales(ShopDatabase& db, const QList<QStringList>& lines, const QStri
                   const Tender& tender)
 {
     auto tx = db.transaction();
+    // Every row of one checkout carries the same moment.
+    const QDateTime at = Clock::now();
     QList<qint64> ids;
     for (const QStringList& l : lines)
         ids << l.value(line::id).toLongLong();
@@ -130,12 +132,12 @@ Booking bookSales(ShopDatabase& db, const QList<QStringList>& lines, const QStri
         if (read != Booking::Booked)
             return fail(read, failedArticle, l.value(line::name));
         const Booking booked = bookLine(db, *article, readNumber(l.value(line::quantity)), l.value(line::price),
-                                        l.value(line::type), l.value(line::name), user);
+                                        l.value(line::type), l.value(line::name), user, at);
         if (booked != Booking::Booked)
             return fail(booked, failedArticle, l.value(line::name));
     }
     const bool cash = tender.method == kCashMethod;
-    if (!lines.isEmpty() && !db.insertPayment({Clock::now(),
+    if (!lines.isEmpty() && !db.insertPayment({at,
                                                {},
                                                user,
                                                linesFen(lines),
@@ -155,10 +157,11 @@ Booking bookCount(ShopDatabase& db, const QList<CountedArticle>& counts, const Q
                   QList<QStringList>* booked, QString* failedArticle, const QString& method)
 {
     auto tx = db.transaction();
+    const QDateTime at = Clock::now();
     // The payment row is written once the lines are known, inside the same booking.
     QList<QStringList> lines;
     const auto recordPayment = [&] {
-        return lines.isEmpty() || db.insertPayment({Clock::now(), {}, user, linesFen(lines), method, 0, 0});
+        return lines.isEmpty() || db.insertPayment({at, {}, user, linesFen(lines), method, 0, 0});
     };
     QList<qint64> ids;
     for (const CountedArticle& c : counts)
@@ -174,7 +177,7 @@ Booking bookCount(ShopDatabase& db, const QList<CountedArticle>& counts, const Q
         if (read != Booking::Booked)
             return fail(read, failedArticle, c.name);
         const QString price = fixedText(readNumber(article->price), 2);
-        const Booking result = bookLine(db, *article, difference, price, article->type, article->name, user);
+        const Booking result = bookLine(db, *article, difference, price, article->type, article->name, user, at);
         if (result != Booking::Booked)
             return fail(result, failedArticle, article->name);
         lines.append(saleLine(QString::number(c.id), article->name, numberText(difference), price, article->type));

@@ -305,6 +305,10 @@ void CounterDesk::onArticlesChanged(const QList<qint64>& ids, bool all, bool els
         refill();
         return;
     }
+    if (m_heldRows && !elsewhere) {
+        m_heldRows->append(ids);
+        return;
+    }
     updateArticles(ids);
     // Another program's booking may have taken money in this shift.
     if (elsewhere)
@@ -347,6 +351,10 @@ void CounterDesk::relay(const QString& id)
 
 void CounterDesk::showCart()
 {
+    if (m_cart.isEmpty()) {
+        m_sale->cart->rows()->removeAllRows();
+        return;
+    }
     QList<QStringList> lines;
     lines.reserve(m_cart.size());
     for (const CartLine& l : std::as_const(m_cart))
@@ -538,13 +546,19 @@ bool CounterDesk::bookAndLog(const std::function<Booking(QList<QStringList>&, QS
         return false;
     QList<QStringList> booked;
     QString article;
+    // The rows of the articles booked are read once, after the cart or the count has been settled.
+    QList<qint64> touched;
+    m_heldRows = &touched;
     const Booking result = book(booked, article);
+    m_heldRows = nullptr;
     if (result != Booking::Booked) {
+        updateArticles(touched);
         say(failureMessage(result, article), MessageIcon::None);
         return false;
     }
     if (whenBooked)
         whenBooked();
+    updateArticles(touched);
     // The setting may turn the box of a sale off; the status bar says it instead.
     if (!quietSuccess.isEmpty() && m_settings.read(keys::saleMessage) == truthWord(false) && m_host.showStatus)
         m_host.showStatus(quietSuccess);
@@ -648,12 +662,8 @@ void CounterDesk::checkout()
     // is up.
     const auto emptyCart = [&] {
         addMethodTakings(tender.method, linesFen(lines));
-        // The booked rows were read again at the commit, with the cart laid over them; without the
-        // cart they show the stored figures.
-        const QList<CartLine> sold = std::exchange(m_cart, {});
+        m_cart.clear();
         showCart();
-        for (const CartLine& l : sold)
-            relay(QString::number(l.id));
     };
     const bool booked = bookAndLog(
         [&](QList<QStringList>& done, QString& article) {
@@ -667,15 +677,17 @@ void CounterDesk::checkout()
         updateArticles(ids);
         return;
     }
-    m_sale->cash->clear();
-    m_sale->due->clear();
-    m_sale->change->clear();
+    // Only the boxes that hold something are cleared: each clear draws its box again.
+    for (QLineEdit* box : {m_sale->cash, m_sale->due, m_sale->change})
+        if (!box->text().isEmpty())
+            box->clear();
     setPaymentMethod(kCashMethod);
     // A return: the change box shows what goes back to the customer.
     if (due < 0)
         m_sale->change->setText(numberText(-due));
     // Ready for the next customer.
-    m_search->clear();
+    if (!m_search->text().isEmpty())
+        m_search->clear();
     m_search->setFocus();
 }
 

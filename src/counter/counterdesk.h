@@ -126,8 +126,8 @@ private:
     // failure says why. False when refused or failed.
     // quietSuccess, when given, goes to the status bar instead of the box when the setting
     // turns the box of a sale off.
-    // whenBooked runs once the booking is committed, before the message: the panels show what is
-    // stored while the message is up.
+    // whenBooked runs once the booking is committed, before the message; then the rows of the
+    // articles booked are read again, so the panels show what is stored while the message is up.
     bool bookAndLog(const std::function<Booking(QList<QStringList>&, QString&)>& book, const QString& success,
                     const QString& quietSuccess, const std::function<void()>& whenBooked = {});
     int goodsRowOf(const QString& id) const;
@@ -211,6 +211,8 @@ private:
     qint64 m_lastCounted = 0;              // the article the last scan while counting selected
     mutable QHash<QString, int> m_rowOfId; // goods row by article ID, while m_rowIndexValid
     mutable bool m_rowIndexValid = false;
+    // While this counter's own booking runs, the articles it changed wait here for bookAndLog().
+    QList<qint64>* m_heldRows = nullptr;
 };
 
 } // namespace tavrin

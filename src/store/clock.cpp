@@ -14,9 +14,8 @@ QDateTime Clock::now()
 {
     if (current())
         return current()();
-    QDateTime t = QDateTime::currentDateTime();
-    t.setTime(QTime(t.time().hour(), t.time().minute(), t.time().second()));
-    return t;
+    // Whole seconds, turned into local time once: each turn reads the time zone again.
+    return QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch());
 }
 
 void Clock::setSource(Source s)

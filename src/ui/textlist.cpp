@@ -109,6 +109,18 @@ void TextListModel::setRows(std::unique_ptr<const RowSource> source)
     endResetModel();
 }
 
+void TextListModel::removeAllRows()
+{
+    const int count = rowCount();
+    if (count == 0)
+        return;
+    beginRemoveRows({}, 0, count - 1);
+    m_source.reset();
+    m_order.clear();
+    m_rows.clear();
+    endRemoveRows();
+}
+
 const QList<QStringList>& TextListModel::rows() const
 {
     writeOut();

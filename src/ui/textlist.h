@@ -47,6 +47,9 @@ public:
     // then on): lists filled from a source read single cells through cell() instead.
     const QList<QStringList>& rows() const;
     void clear() { setRows(QList<QStringList>()); }
+    // Takes every row away as one removal rather than a reset: the views keep their header as it
+    // is, so emptying a short list does not measure and draw the header again.
+    void removeAllRows();
     void insertAtTop(QStringList row);
     // Rows in the order they happened, put at the top as one insertion: the last ends on top, as
     // if each had been inserted at the top in turn.

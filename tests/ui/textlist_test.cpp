@@ -132,6 +132,29 @@ TEST_F(FromSource, ChangingARowTurnsTheRowsIntoTextsInTheirOrder)
     EXPECT_FALSE(rowSort(*kept.rows(), 1));
 }
 
+TEST_F(FromSource, RemovingAllRowsIsOneRemovalAndNoReset)
+{
+    for (TextList* list : {&texts, &kept}) {
+        list->selectRow(2);
+        int removals = 0;
+        int resets = 0;
+        const auto removed = QObject::connect(list->rows(), &QAbstractItemModel::rowsRemoved, [&] { ++removals; });
+        const auto reset = QObject::connect(list->rows(), &QAbstractItemModel::modelReset, [&] { ++resets; });
+        list->rows()->removeAllRows();
+        list->rows()->removeAllRows(); // nothing left: nothing announced
+        QObject::disconnect(removed);
+        QObject::disconnect(reset);
+        EXPECT_EQ(removals, 1);
+        EXPECT_EQ(resets, 0);
+        EXPECT_EQ(list->rows()->rowCount(), 0);
+        EXPECT_TRUE(list->rows()->rows().isEmpty());
+        EXPECT_EQ(list->currentRow(), -1);
+        // The list fills again as before.
+        list->rows()->insertAtTop({u"6"_s, u"香烟"_s});
+        EXPECT_EQ(list->rows()->cell(0, 1), u"香烟"_s);
+    }
+}
+
 // The list draws its cells itself, keeping each text laid out; they must look exactly as the
 // style draws them: alignment, the ellipsis of a text too wide, the selection, cell colours and
 // banding, also under a skin's style sheet, with or without rules for the items.
