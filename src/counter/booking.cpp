@@ -74,14 +74,8 @@ Booking bookLine(ShopDatabase& db, const Article& article, double quantity, cons
         return Booking::StockShort;
     if (!db.setBarAndSold(article.id, wholeNumber(bar - quantity), wholeNumber(sold + quantity)))
         return Booking::StockFailed;
-    if (!db.insertSale({at,
-                        {},
-                        type,
-                        name,
-                        wholeNumber(quantity),
-                        price,
-                        numberText(quantity * readNumber(price)),
-                        user}))
+    if (!db.insertSale(
+            {at, {}, type, name, wholeNumber(quantity), price, numberText(quantity * readNumber(price)), user}))
         return Booking::DetailFailed;
     return Booking::Booked;
 }
@@ -137,13 +131,9 @@ Booking bookSales(ShopDatabase& db, const QList<QStringList>& lines, const QStri
             return fail(booked, failedArticle, l.value(line::name));
     }
     const bool cash = tender.method == kCashMethod;
-    if (!lines.isEmpty() && !db.insertPayment({at,
-                                               {},
-                                               user,
-                                               linesFen(lines),
-                                               tender.method,
-                                               cash ? tender.tendered : 0,
-                                               cash ? tender.change : 0}))
+    if (!lines.isEmpty() &&
+        !db.insertPayment(
+            {at, {}, user, linesFen(lines), tender.method, cash ? tender.tendered : 0, cash ? tender.change : 0}))
         return Booking::PaymentFailed;
     return tx.commit() ? Booking::Booked : Booking::StockFailed;
 }
