@@ -188,15 +188,21 @@ void TextListModel::setRow(int row, QStringList texts)
         return;
     writeOut();
     normalise(texts);
-    // Only the cells that changed are told: a view repaints just those, not the whole list.
+    // Only the cells from the first to the last that changed are told, at once: a view repaints
+    // just those, not the whole list, and finds the row once.
     QStringList& old = m_rows[row];
-    QList<int> changed;
-    for (int c = 0; c < texts.size(); ++c)
-        if (c >= old.size() || old[c] != texts[c])
-            changed.append(c);
+    int first = -1;
+    int last = -1;
+    for (int c = 0; c < texts.size(); ++c) {
+        if (c >= old.size() || old[c] != texts[c]) {
+            if (first < 0)
+                first = c;
+            last = c;
+        }
+    }
     old = std::move(texts);
-    for (const int c : std::as_const(changed))
-        emit dataChanged(index(row, c), index(row, c));
+    if (first >= 0)
+        emit dataChanged(index(row, first), index(row, last));
 }
 
 void TextListModel::reorder(const QList<int>& order)

@@ -57,7 +57,7 @@ public:
     QString cell(int row, int column) const;
     void setCell(int row, int column, const QString& text);
     // Replaces the texts of one row where it stands (order, selection and colours stay); only the
-    // cells whose text changed are announced.
+    // cells from the first to the last whose text changed are announced, in one signal.
     void setRow(int row, QStringList texts);
     // Puts the rows in a new order: order[i] is the old index of the row that goes to place i. The
     // views' current row and selection move with their rows. Anything but a permutation is ignored.

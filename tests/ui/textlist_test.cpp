@@ -132,6 +132,42 @@ TEST_F(FromSource, ChangingARowTurnsTheRowsIntoTextsInTheirOrder)
     EXPECT_FALSE(rowSort(*kept.rows(), 1));
 }
 
+TEST_F(FromSource, ARowSetWhereItStandsAnnouncesOnlyTheCellsThatChanged)
+{
+    struct Case {
+        QStringList texts;
+        int first; // -1: nothing announced
+        int last;
+    };
+    const Case cases[] = {
+        {kRows[2], -1, -1},                                        // the same texts
+        {{u"3"_s, u"饮料"_s, u"红牛"_s, u"6"_s, u"6.00"_s}, 3, 3}, // one cell
+        {{u"3"_s, u"饮料"_s, u"红牛"_s, u"5"_s, u"6.50"_s}, 3, 4}, // two side by side
+        {{u"3"_s, u"酒水"_s, u"红牛"_s, u"5"_s, u"7.00"_s}, 1, 4}, // apart: the span
+        {{u"3"_s, u"酒水"_s, u"红牛"_s, u"5"_s}, 4, 4},            // a missing cell empties it
+    };
+    for (TextList* list : {&texts, &kept}) {
+        list->rows()->setRow(2, kRows[2]);
+        for (const Case& c : cases) {
+            QList<std::pair<QModelIndex, QModelIndex>> told;
+            const auto changed = QObject::connect(list->rows(), &QAbstractItemModel::dataChanged,
+                                                  [&](const QModelIndex& from, const QModelIndex& to) {
+                                                      told.append({from, to});
+                                                  });
+            list->rows()->setRow(2, c.texts);
+            QObject::disconnect(changed);
+            if (c.first < 0) {
+                EXPECT_TRUE(told.isEmpty()) << c.texts.join(u',').toStdString();
+                continue;
+            }
+            ASSERT_EQ(told.size(), 1) << c.texts.join(u',').toStdString();
+            EXPECT_EQ(told[0].first, list->rows()->index(2, c.first));
+            EXPECT_EQ(told[0].second, list->rows()->index(2, c.last));
+            EXPECT_EQ(list->rows()->cell(2, 4), c.texts.value(4));
+        }
+    }
+}
+
 TEST_F(FromSource, RemovingAllRowsIsOneRemovalAndNoReset)
 {
     for (TextList* list : {&texts, &kept}) {
