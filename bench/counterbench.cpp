@@ -96,7 +96,7 @@ public:
             const QString time = dateTimeText(Clock::now());
             for (LogEntry& e : entries) {
                 e.time = time;
-                rows.append({e.time, e.event, e.article, e.price, e.quantity, e.amount});
+                rows.append(e.texts());
             }
             m_logList->rows()->insertRowsAtTop(std::move(rows));
             m_log.appendInBackground(std::move(entries));

@@ -621,7 +621,7 @@ void MainWindow::loadLog()
                     MessageIcon::Warning);
     rows.reserve(entries.size());
     for (auto it = entries.crbegin(); it != entries.crend(); ++it)
-        rows.append({it->time, it->event, it->article, it->price, it->quantity, it->amount});
+        rows.append(it->texts());
     m_log->rows()->setRows(std::move(rows));
 }
 
@@ -632,7 +632,7 @@ void MainWindow::appendLog(QList<LogEntry> entries)
     const QString time = dateTimeText(Clock::now());
     for (LogEntry& e : entries) {
         e.time = time;
-        rows.append({e.time, e.event, e.article, e.price, e.quantity, e.amount});
+        rows.append(e.texts());
     }
     m_log->rows()->insertRowsAtTop(std::move(rows));
     // The file is written by the log's own thread: the counter goes on meanwhile.

@@ -194,7 +194,7 @@ bool OperationLog::appendHere(const QList<LogEntry>& entries)
         if (!ok)
             break;
         int i = 0;
-        for (const QString& v : {e.time, e.event, e.article, e.price, e.quantity, e.amount})
+        for (const QString& v : e.texts())
             q.bindValue(i++, v);
         ok = q.exec();
     }

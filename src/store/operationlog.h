@@ -3,6 +3,7 @@
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 
 #include <atomic>
 #include <condition_variable>
@@ -21,6 +22,9 @@ struct LogEntry {
     QString price;    // price per piece, two decimals, or empty
     QString quantity; // pieces
     QString amount;   // quantity × price, two decimals, or empty
+
+    // The six texts in the order of the log's fields and of its list's columns.
+    QStringList texts() const { return {time, event, article, price, quantity, amount}; }
 };
 
 // The operation log file timer.edb: a small SQLite file of its own holding the events of the
